@@ -1,0 +1,4 @@
+#include "maintenance/BackupRestore.h"
+
+void BackupDatabase(QWidget*) {}
+void RestoreBackup(QWidget*) {}

@@ -1,0 +1,3 @@
+#include "reports/EmailExport.h"
+
+void ExportEmailList(QWidget*) {}

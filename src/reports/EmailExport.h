@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Menu "Export Email List".
+void ExportEmailList(QWidget* parent);

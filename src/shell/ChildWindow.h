@@ -1,0 +1,51 @@
+#pragma once
+// Base of every child window of the main window. A window is loaded when it is
+// first shown (its load step runs once) and unloaded when it closes by any
+// route, its close box included (its unload step runs, then it is destroyed).
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+class ChildWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+
+    // The load step: runs once, after the window has been placed in its frame
+    // and before it is first shown.
+    virtual void load() {}
+    // The unload step: runs each time the window unloads.
+    virtual void unload() {}
+
+    // Fixes the window's outer size to the designed size in twips, never
+    // smaller than its contents need.
+    void setDesignSize(int widthTwips, int heightTwips);
+    QSize designSize() const { return m_designSize; }
+
+    // Set while the load step asked the window to stay hidden.
+    bool hiddenDuringLoad() const { return m_hiddenDuringLoad; }
+    void setHiddenDuringLoad(bool hidden) { m_hiddenDuringLoad = hidden; }
+
+private:
+    QSize m_designSize;
+    bool m_hiddenDuringLoad = false;
+};
+
+// The frame a child window lives in; runs the unload step when it closes.
+class ChildFrame : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    explicit ChildFrame(ChildWindow* window, QWidget* parent = nullptr);
+    ChildWindow* window() const { return m_window; }
+    // Sizes the frame around its window once the window's size is known.
+    void fitToWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ChildWindow* m_window;
+    bool m_unloading = false;
+};

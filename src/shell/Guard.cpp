@@ -1,0 +1,28 @@
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <exception>
+#include <new>
+
+void RunGuarded(QWidget* parent, const std::function<void()>& work)
+{
+    QString text;
+    try {
+        work();
+        return;
+    } catch (const StoreError& e) {
+        text = QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message());
+    } catch (const std::bad_alloc&) {
+        text = QStringLiteral("Error 7: Out of memory.");
+    } catch (const std::exception& e) {
+        text = QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    // A busy pointer set by the failed work must not stay.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Msg::Refuse(parent, text);
+}

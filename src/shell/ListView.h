@@ -1,0 +1,87 @@
+#pragma once
+// The report-style list of the windows: rows with a text, a key and up to
+// three sub-items; selection; sorting by a header click (the same column flips
+// the order, another column sorts ascending). Model-based, so that it stays
+// quick with a hundred thousand rows. Row positions count from 0.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTreeView>
+#include <QVector>
+
+struct ListRow
+{
+    QString key;
+    QStringList cells; // cells[0] is the row text, then the sub-items
+};
+
+class ListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void addColumn(const QString& title, bool isDate);
+    void clearRows();
+    void appendRows(QVector<ListRow>&& rows);
+    const ListRow& row(int i) const { return m_rows.at(i); }
+    // Stable sort of the rows by one column; dates by date, other text as a
+    // person reads it (letter case ignored).
+    void sortRows(int column, Qt::SortOrder order);
+
+private:
+    QStringList m_headers;
+    QVector<bool> m_dateColumns;
+    QVector<ListRow> m_rows;
+};
+
+class ListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    // A column header; width in twips, -1 for the default width, 0 hides it.
+    // Date columns ("dd/mm/yyyy") sort by date.
+    void addColumn(const QString& title, int widthTwips = -1, bool isDate = false);
+    void setColumnWidthTwips(int column, int widthTwips);
+    void setMultiSelect(bool multi);
+
+    void clear();
+    void addRow(const QString& text, const QString& key, const QStringList& subItems = {});
+    void addRows(QVector<ListRow>&& rows);
+
+    int count() const;
+    QString text(int row) const;
+    QString key(int row) const;
+    QString subItem(int row, int n) const; // n from 1
+    bool isSelected(int row) const;
+    void setSelected(int row, bool selected);
+    // The selected row (the current one when several are), or -1.
+    int selectedRow() const;
+    QList<int> selectedRows() const;
+
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    bool isSorted() const { return m_sorted; }
+    // The header-click rule; column from 0.
+    void columnHeaderClicked(int column);
+
+    // The ID at the start of a row key ("17K", "17ID" give 17); 0 when none.
+    static qint32 IdFromKey(const QString& key);
+
+signals:
+    void rowClicked(int row);
+
+private:
+    void applySort();
+    ListModel* m_model;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sorted = false;
+};

@@ -1,0 +1,276 @@
+#include "shell/MainWindow.h"
+#include "maintenance/BackupRestore.h"
+#include "reference/frmAgencies.h"
+#include "reference/frmCourses.h"
+#include "reference/frmInstructors.h"
+#include "reports/EmailExport.h"
+#include "reports/frmCoursesCompleted.h"
+#include "shell/Background.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "shell/Workflow.h"
+#include "shell/frmAbout.h"
+#include "store/AppState.h"
+#include "store/RecordStore.h"
+#include "students/Student_Input.h"
+#include "students/Student_Search.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace {
+MainWindow* g_main = nullptr;
+}
+
+MainWindow* MainWindow::instance()
+{
+    return g_main;
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    g_main = this;
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Vantrel Ambrix"));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(m_status);
+
+    buildMenus();
+
+    // The load step.
+    AppState& s = appState();
+    s.DatabaseFileName = DefaultDatabaseFileName();
+    s.BackgroundPending = true;
+    RunGuarded(this, [this] { showStudentCount(); });
+}
+
+MainWindow::~MainWindow()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)())
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, [this, slot] { RunGuarded(this, [this, slot] { (this->*slot)(); }); });
+    return a;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* backup = addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
+    QAction* restore = addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuBGImage", QStringLiteral("Set Background Image"), &MainWindow::setBackgroundImage);
+    addEntry(file, "mnuExit", QStringLiteral("Exit"), &MainWindow::exitProgram);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    QAction* search = addEntry(view, "mnuSearch", QStringLiteral("Search Students"), &MainWindow::searchStudents);
+    QAction* instructors =
+        addEntry(view, "mnuInstructors", QStringLiteral("View/Edit Instructors"), &MainWindow::viewInstructors);
+    QAction* courses = addEntry(view, "mnuCourses", QStringLiteral("View/Edit Courses"), &MainWindow::viewCourses);
+    addEntry(view, "mnuAgencies", QStringLiteral("View/Edit Agencies"), &MainWindow::viewAgencies);
+
+    m_mnuAdd = menuBar()->addMenu(QStringLiteral("Add"));
+    m_mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
+    m_mnuAdd->menuAction()->setObjectName(QStringLiteral("mnuAddAction"));
+    QAction* addStudent =
+        addEntry(m_mnuAdd, "mnuAddStudent", QStringLiteral("Add New Student"), &MainWindow::addNewStudent);
+
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"), &MainWindow::listCoursesCompleted);
+    addEntry(reports, "mnuEmail", QStringLiteral("Export Email List"), &MainWindow::exportEmailList);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuAboutMenu"));
+    addEntry(help, "mnuHelp", QStringLiteral("Help"), &MainWindow::openHelp);
+    addEntry(help, "mnuAbout", QStringLiteral("About"), &MainWindow::showAbout);
+
+    // The menu "Add" counts as one gated entry; its one entry goes with it.
+    m_gated = {m_mnuAdd->menuAction(), addStudent, search, backup, restore, instructors, courses};
+}
+
+void MainWindow::setWorkflowMenusEnabled(bool enabled)
+{
+    for (QAction* a : std::as_const(m_gated))
+        a->setEnabled(enabled);
+}
+
+void MainWindow::showStudentCount()
+{
+    m_status->setText(QStringLiteral("Total number of students in database: %1 ").arg(CountStudents()));
+}
+
+// ---------------------------------------------------------------- registry
+
+ChildWindow* MainWindow::find(const QMetaObject* type) const
+{
+    const QPointer<ChildFrame> frame = m_frames.value(type);
+    return frame ? frame->window() : nullptr;
+}
+
+bool MainWindow::shown(const QMetaObject* type) const
+{
+    const QPointer<ChildFrame> frame = m_frames.value(type);
+    return frame && frame->isVisible();
+}
+
+ChildWindow* MainWindow::show(const QMetaObject* type, const std::function<ChildWindow*()>& create)
+{
+    QPointer<ChildFrame> frame = m_frames.value(type);
+    if (!frame) {
+        ChildWindow* w = create();
+        frame = new ChildFrame(w);
+        m_mdi->addSubWindow(frame);
+        m_frames.insert(type, frame);
+        w->setHiddenDuringLoad(false);
+        w->load();
+        if (!frame)
+            return nullptr; // the load step unloaded the window
+        frame->fitToWindow();
+        if (w->hiddenDuringLoad())
+            return w;
+        frame->show();
+        centreChild(frame);
+    } else {
+        frame->show();
+    }
+    frame->raise();
+    m_mdi->setActiveSubWindow(frame);
+    return frame->window();
+}
+
+void MainWindow::hide(const QMetaObject* type)
+{
+    QPointer<ChildFrame> frame = m_frames.value(type);
+    if (!frame)
+        return;
+    frame->window()->setHiddenDuringLoad(true);
+    frame->hide();
+}
+
+void MainWindow::unload(const QMetaObject* type)
+{
+    QPointer<ChildFrame> frame = m_frames.value(type);
+    m_frames.remove(type);
+    if (frame) {
+        frame->close();
+        // Destroy now, so that the next show starts afresh.
+        delete frame;
+    }
+}
+
+void MainWindow::centreChild(QWidget* frame)
+{
+    const QSize area = m_mdi->viewport()->size();
+    const int x = std::max(0, area.width() / 2 - frame->width() / 2);
+    const int y = std::max(0, area.height() / 2 - frame->height() / 2);
+    frame->move(x, y);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (appState().BackgroundPending && isVisible())
+        DrawBackgroundIfPending(this);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (appState().BackgroundPending)
+        DrawBackgroundIfPending(this);
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void MainWindow::backupDatabase()
+{
+    BackupDatabase(this);
+}
+
+void MainWindow::restoreBackup()
+{
+    RestoreBackup(this);
+}
+
+void MainWindow::setBackgroundImage()
+{
+    SetBackgroundImage(this);
+}
+
+void MainWindow::exitProgram()
+{
+    if (Msg::Ask(this, QStringLiteral("Are you sure you wish to quit the program?"), QStringLiteral("Quit Program?")))
+        QCoreApplication::exit(0); // at once: no window's unload step runs
+}
+
+void MainWindow::searchStudents()
+{
+    DisableWorkflowMenus();
+    unloadWindow<Student_Search>();
+    showWindow<Student_Search>();
+}
+
+void MainWindow::viewInstructors()
+{
+    showWindow<frmInstructors>();
+}
+
+void MainWindow::viewCourses()
+{
+    showWindow<frmCourses>();
+}
+
+void MainWindow::viewAgencies()
+{
+    showWindow<frmAgencies>();
+}
+
+void MainWindow::addNewStudent()
+{
+    appState().EditingStudent = false;
+    DisableWorkflowMenus();
+    showWindow<Student_Input>();
+}
+
+void MainWindow::listCoursesCompleted()
+{
+    showWindow<frmCoursesCompleted>();
+}
+
+void MainWindow::exportEmailList()
+{
+    ExportEmailList(this);
+}
+
+void MainWindow::openHelp()
+{
+    const QString page = appState().ProgramFolder + QStringLiteral("/help/index.html");
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        Msg::Refuse(this, QStringLiteral("Error 429: No web browser could be started to show the help page."));
+}
+
+void MainWindow::showAbout()
+{
+    showWindow<frmAbout>();
+}

@@ -1,0 +1,25 @@
+#include "shell/Startup.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
+#include "store/AppState.h"
+#include "store/RecordStore.h"
+
+#include <QCoreApplication>
+
+bool StartAmbrix()
+{
+    AppState& s = appState();
+    if (s.ProgramFolder.isEmpty())
+        s.ProgramFolder = QCoreApplication::applicationDirPath();
+    s.DatabaseFileName = DefaultDatabaseFileName();
+    // At the first start there is no records file yet: make an empty one.
+    try {
+        EnsureRecordStore();
+    } catch (const StoreError& e) {
+        Msg::Refuse(nullptr, QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message()));
+    }
+    auto* main = new MainWindow();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->showMaximized();
+    return true;
+}

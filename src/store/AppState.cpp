@@ -1,0 +1,7 @@
+#include "store/AppState.h"
+
+AppState& appState()
+{
+    static AppState state;
+    return state;
+}

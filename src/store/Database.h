@@ -1,0 +1,154 @@
+#pragma once
+// A small RAII layer over the SQLite C API: one connection per operation,
+// record sets that read a query row by row or add/change/delete rows, and
+// transactions. Values always travel as bound parameters.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// An error reported by the store: the engine's error number and its message.
+class StoreError : public std::runtime_error
+{
+public:
+    StoreError(int code, const QString& message);
+    int code() const { return m_code; }
+    QString message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+class Database
+{
+public:
+    enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    // Opens the file; a missing file is an error unless ReadWriteCreate is asked for.
+    explicit Database(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one statement that returns no rows.
+    void exec(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns the first column of its first row (null when empty).
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    sqlite3* handle() const { return m_db; }
+    QString path() const { return m_path; }
+
+    // Throws StoreError for a result code other than OK/ROW/DONE.
+    void check(int rc) const;
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+// A prepared statement with bound values. Used by RecordSet and directly by
+// records modules that only read.
+class Statement
+{
+public:
+    Statement(Database& db, const QString& sql, const QVariantList& params = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Steps to the next row; false at the end.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    // Column index by name: letter case ignored, a trailing ":N" that SQLite adds
+    // to duplicate names ignored; -1 when absent.
+    int columnIndex(const QString& name) const;
+    QVariant value(int i) const;
+    QString text(int i) const;
+    qint64 integer(int i) const;
+    bool isNull(int i) const;
+    int bytes(int i) const;
+    QByteArray blob(int i) const;
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    void bind(const QVariantList& params);
+    Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// The record set of the engine interface: opened on a table (to add rows) or
+// on a query (to read rows, and to change or delete the current row when the
+// query reads one table).
+class RecordSet
+{
+public:
+    // Query form.
+    RecordSet(Database& db, const QString& sql, const QVariantList& params = {});
+    // Table form, for adding rows.
+    static RecordSet forTable(Database& db, const QString& table);
+    RecordSet(RecordSet&&) noexcept;
+    ~RecordSet();
+
+    bool eof() const { return m_eof; }
+    void moveFirst();
+    void moveNext();
+
+    int fieldCount() const;
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    QString text(const QString& field) const; // empty for null
+    bool isNull(const QString& field) const;
+    // Length in bytes of a binary (or text) field; 0 when empty or null.
+    qint64 fieldSize(const QString& field) const;
+
+    void addNew();
+    void edit();
+    // Numeric text is converted for number fields; a value that cannot be
+    // converted raises a type conversion error.
+    void setField(const QString& field, const QVariant& value);
+    void update();
+    void deleteRow();
+    void close();
+
+private:
+    struct TableTag {};
+    RecordSet(Database& db, const QString& table, TableTag);
+    int indexOf(const QString& field) const;
+    void loadTableColumns();
+    qint64 currentId() const;
+
+    Database* m_db;
+    std::unique_ptr<Statement> m_stmt;
+    QString m_table;
+    bool m_eof = true;
+    enum class EditMode { None, Add, Edit } m_mode = EditMode::None;
+    QStringList m_tableColumns;     // as declared
+    QStringList m_tableColumnTypes; // declared types, upper case
+    QVector<QPair<QString, QVariant>> m_pending;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back when destroyed without commit().
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};

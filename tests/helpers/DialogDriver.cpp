@@ -1,0 +1,124 @@
+#include "helpers/DialogDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+const char* const kHandled = "ambrixTestHandled";
+}
+
+DialogDriver::DialogDriver()
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &DialogDriver::poll);
+    m_timer.start();
+}
+
+DialogDriver::~DialogDriver()
+{
+    m_timer.stop();
+}
+
+DialogDriver& DialogDriver::button(QMessageBox::StandardButton b)
+{
+    m_queue.append({Expectation::Button, b, {}});
+    return *this;
+}
+
+DialogDriver& DialogDriver::file(const QString& path)
+{
+    m_queue.append({Expectation::File, QMessageBox::NoButton, path});
+    return *this;
+}
+
+DialogDriver& DialogDriver::cancelFile()
+{
+    m_queue.append({Expectation::CancelFile, QMessageBox::NoButton, {}});
+    return *this;
+}
+
+QStringList DialogDriver::texts() const
+{
+    QStringList t;
+    for (const auto& s : m_seen)
+        t << s.text;
+    return t;
+}
+
+void DialogDriver::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->property(kHandled).toBool() || !modal->isVisible())
+        return;
+    modal->setProperty(kHandled, true);
+    answer(modal);
+}
+
+void DialogDriver::answer(QWidget* modal)
+{
+    SeenDialog seen;
+    seen.title = modal->windowTitle();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+    if (box) {
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+    } else if (fileDialog) {
+        seen.isFileDialog = true;
+        seen.nameFilters = fileDialog->nameFilters();
+        seen.saveForm = fileDialog->acceptMode() == QFileDialog::AcceptSave;
+        seen.directory = fileDialog->directory().absolutePath();
+        if (auto* edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            seen.preselectedName = edit->text();
+    }
+    m_seen.append(seen);
+
+    QPointer<QWidget> target(modal);
+    auto closeIt = [target] {
+        if (target)
+            QMetaObject::invokeMethod(target, "reject", Qt::QueuedConnection);
+    };
+    if (m_queue.isEmpty()) {
+        m_failure += QStringLiteral("unexpected dialog \"%1\": %2\n").arg(seen.title, seen.text);
+        closeIt();
+        return;
+    }
+    const Expectation e = m_queue.takeFirst();
+    if (e.kind == Expectation::Button) {
+        if (!box || !box->button(e.button)) {
+            m_failure += QStringLiteral("expected a message box with that button, got \"%1\": %2\n")
+                             .arg(seen.title, seen.text);
+            closeIt();
+            return;
+        }
+        QPointer<QAbstractButton> b = box->button(e.button);
+        QMetaObject::invokeMethod(
+            box, [b] { if (b) b->click(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!fileDialog) {
+        m_failure += QStringLiteral("expected a file dialog, got \"%1\": %2\n").arg(seen.title, seen.text);
+        closeIt();
+        return;
+    }
+    if (e.kind == Expectation::CancelFile) {
+        closeIt();
+        return;
+    }
+    QPointer<QLineEdit> edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString path = e.path;
+    QMetaObject::invokeMethod(
+        fileDialog,
+        [edit, path] {
+            if (!edit)
+                return;
+            edit->setFocus();
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Answers the real message boxes and file dialogs that a test provokes, in
+// the order they are expected, as a user would. It polls the active modal
+// widget and answers through queued calls (a direct call from the timer would
+// freeze when one dialog opens another). An unexpected dialog is recorded as
+// a failure and closed, so that no test hangs.
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+struct SeenDialog
+{
+    bool isFileDialog = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    // File dialogs: the name filters and accept mode offered.
+    QStringList nameFilters;
+    bool saveForm = false;
+    QString directory;
+    QString preselectedName;
+};
+
+class DialogDriver : public QObject
+{
+    Q_OBJECT
+public:
+    DialogDriver();
+    ~DialogDriver() override;
+
+    // The next dialog is a message box; press this button.
+    DialogDriver& button(QMessageBox::StandardButton b);
+    // The next dialog is a file dialog; type the path and press Return.
+    DialogDriver& file(const QString& path);
+    // The next dialog is a file dialog; cancel it.
+    DialogDriver& cancelFile();
+
+    // Every dialog seen, in order, answered or not.
+    const QList<SeenDialog>& seen() const { return m_seen; }
+    QStringList texts() const;
+    // Expectations not yet met.
+    int pending() const { return int(m_queue.size()); }
+    // Empty when all went as expected; else what went wrong.
+    QString failure() const { return m_failure; }
+    // True when nothing is pending and nothing unexpected happened.
+    bool done() const { return m_queue.isEmpty() && m_failure.isEmpty(); }
+
+private:
+    struct Expectation
+    {
+        enum Kind { Button, File, CancelFile } kind;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString path;
+    };
+    void poll();
+    void answer(QWidget* modal);
+
+    QTimer m_timer;
+    QList<Expectation> m_queue;
+    QList<SeenDialog> m_seen;
+    QString m_failure;
+};

@@ -1,0 +1,312 @@
+// The records file: schema, engine wrapper, date keys, pattern matching.
+#include "helpers/TestEnv.h"
+#include "store/AppState.h"
+#include "store/DateKey.h"
+#include "store/Pattern.h"
+#include "store/RecordStore.h"
+
+#include <QFile>
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void countStudents()
+    {
+        TestEnv env;
+        QCOMPARE(CountStudents(), 0);
+        auto db = env.open();
+        seedStudent(*db);
+        seedStudent(*db);
+        QCOMPARE(CountStudents(), 2);
+    }
+
+    void newIdIsHighestEvenAfterDeletingTheHighest()
+    {
+        TestEnv env;
+        auto db = env.open();
+        seedStudent(*db);
+        const qint32 second = seedStudent(*db);
+        db->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?"), {second});
+        const qint32 third = seedStudent(*db);
+        QVERIFY(third > second);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT max(ID) AS [Max_ID] FROM Students")).toInt(), third);
+    }
+
+    void openNeverCreatesTheFile()
+    {
+        TestEnv env;
+        QVERIFY(QFile::remove(env.storePath()));
+        try {
+            OpenRecordStore();
+            QFAIL("opening a missing records file must fail");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.code(), 14); // SQLITE_CANTOPEN
+        }
+        QVERIFY(!QFile::exists(env.storePath()));
+    }
+
+    void fileIsMarkedAndUsesRollbackJournal()
+    {
+        TestEnv env;
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA application_id")).toInt(), kApplicationId);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        for (const QString& table : RecordStoreTables())
+            QVERIFY(RecordStoreFields(table).contains(QStringLiteral("ID")));
+    }
+
+    void lookupsUseIndexes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("courses of a student")
+            << "SELECT * FROM Student_Courses WHERE Student_ID = 5 ORDER BY Date_Started DESC";
+        QTest::newRow("sign-offs of a course") << "SELECT * FROM Student_Courses WHERE course_id = 5";
+        QTest::newRow("sign-offs of an instructor") << "SELECT * FROM Student_Courses WHERE instructor_id = 5";
+        QTest::newRow("sign-offs in a range")
+            << "SELECT * FROM Student_Courses WHERE Date_Started > 20030101 AND Date_Started < 20040101";
+        QTest::newRow("courses of an agency") << "SELECT * FROM Courses WHERE agency = 2";
+        QTest::newRow("instructors of an agency") << "SELECT * FROM Instructors WHERE agency = 2";
+    }
+    void lookupsUseIndexes()
+    {
+        QFETCH(QString, query);
+        TestEnv env;
+        auto db = env.open();
+        Statement plan(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+        QString detail;
+        while (plan.step())
+            detail += plan.text(3) + QLatin1Char('\n');
+        QVERIFY2(detail.contains(QLatin1String("USING INDEX")) || detail.contains(QLatin1String("USING COVERING")),
+                 qPrintable(detail));
+    }
+
+    void splitDateKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("full") << "20030105" << QStringList{"05", "01", "2003"};
+        QTest::newRow("year only") << "2003" << QStringList{"", "", "2003"};
+        QTest::newRow("empty") << "" << QStringList{"", "", ""};
+    }
+    void splitDateKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, parts);
+        QCOMPARE(SplitDateKey(key), parts);
+    }
+
+    void tempFolderEndsInSeparator()
+    {
+        const QString t = TempFolderPath();
+        QVERIFY(t.endsWith(QLatin1Char('/')));
+        QVERIFY(!t.endsWith(QLatin1String("//")));
+    }
+
+    void emptyTextsAndNullCommentsRoundTrip()
+    {
+        TestEnv env;
+        auto db = env.open();
+        RecordSet add = RecordSet::forTable(*db, QStringLiteral("students"));
+        add.addNew();
+        add.setField(QStringLiteral("first_name"), QStringLiteral("Ann"));
+        add.setField(QStringLiteral("Telephone"), QString(""));
+        add.setField(QStringLiteral("Email_address"), QString(""));
+        add.update();
+        RecordSet rs(*db, QStringLiteral("SELECT * FROM students WHERE id = ?"), {db->lastInsertId()});
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.text(QStringLiteral("FIRST_NAME")), QStringLiteral("Ann"));
+        QVERIFY(!rs.isNull(QStringLiteral("telephone")));
+        QCOMPARE(rs.text(QStringLiteral("Telephone")), QString());
+        QVERIFY(rs.isNull(QStringLiteral("Comments")));
+        QCOMPARE(rs.fieldSize(QStringLiteral("photo")), 0);
+    }
+
+    void editAndDeleteThroughRecordSet()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const qint32 a = seedAgency(*db, QStringLiteral("Old"));
+        {
+            RecordSet rs(*db, QStringLiteral("select * from Agencies where id = ?"), {a});
+            rs.edit();
+            rs.setField(QStringLiteral("Name"), QStringLiteral("O'Neill \"quoted\""));
+            rs.update();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Name FROM Agencies")).toString(),
+                 QStringLiteral("O'Neill \"quoted\""));
+        const qint32 s = seedStudent(*db);
+        for (int i = 0; i < 3; ++i)
+            seedSignOff(*db, s, 1, 1, 20030101 + i);
+        RecordSet rs(*db, QStringLiteral("select * from student_courses where student_id = ?"), {s});
+        while (!rs.eof()) {
+            rs.deleteRow();
+            rs.moveNext();
+        }
+        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
+    }
+
+    void numberFieldsConvertNumericText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digits") << "20030105" << true;
+        QTest::newRow("leading blank") << " 20030105" << true;
+        QTest::newRow("letters") << "2003x" << false;
+    }
+    void numberFieldsConvertNumericText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        TestEnv env;
+        auto db = env.open();
+        RecordSet add = RecordSet::forTable(*db, QStringLiteral("Student_Courses"));
+        add.addNew();
+        try {
+            add.setField(QStringLiteral("Date_Started"), typed);
+            add.update();
+            QVERIFY(accepted);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT typeof(Date_Started) FROM Student_Courses")).toString(),
+                     QStringLiteral("integer"));
+        } catch (const StoreError&) {
+            QVERIFY(!accepted);
+        }
+    }
+
+    void joinedColumnsAreFoundByBareName()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const qint32 ag = seedAgency(*db, QStringLiteral("Blue"));
+        seedCourse(*db, QStringLiteral("Open Water"), ag);
+        RecordSet rs(*db, QStringLiteral("SELECT courses.ID, courses.Name, Agencies.Name as AgencyName FROM Agencies "
+                                         "INNER JOIN courses ON Agencies.ID = courses.Agency"));
+        QCOMPARE(rs.text(QStringLiteral("name")), QStringLiteral("Open Water"));
+        QCOMPARE(rs.text(QStringLiteral("agencyname")), QStringLiteral("Blue"));
+        QCOMPARE(rs.value(QStringLiteral("ID")).toInt(), 1);
+    }
+
+    void dateStartedOrdersAndComparesAsDates()
+    {
+        TestEnv env;
+        auto db = env.open();
+        seedSignOff(*db, 1, 1, 1, 20030115);
+        seedSignOff(*db, 1, 1, 1, 20030105);
+        Statement st(*db, QStringLiteral("SELECT Date_Started FROM Student_Courses ORDER BY Date_Started"));
+        QVERIFY(st.step());
+        QCOMPARE(st.integer(0), 20030105);
+        QVERIFY(st.step());
+        QCOMPARE(st.integer(0), 20030115);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE Date_Started > 20030110"))
+                     .toInt(),
+                 1);
+    }
+
+    void studentDeletedBeforeItsCourses()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const qint32 s = seedStudent(*db);
+        seedSignOff(*db, s, 1, 1, 20030105);
+        db->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?"), {s});
+        db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = ?"), {s});
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
+        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestEnv env;
+        auto db = env.open();
+        {
+            Transaction tx(*db);
+            seedAgency(*db, QStringLiteral("Gone"));
+        }
+        QCOMPARE(countRows(*db, QStringLiteral("Agencies")), 0);
+    }
+
+    void patterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("contains, any case") << "*an*" << "ANNA" << true;
+        QTest::newRow("contains in middle") << "*an*" << "Dan" << true;
+        QTest::newRow("accented capital") << "*é*" << "ÉMILE" << true;
+        QTest::newRow("no match") << "*xy*" << "Jane" << false;
+        QTest::newRow("question mark") << "J?ne" << "Jane" << true;
+        QTest::newRow("question needs one") << "J?ne" << "Jne" << false;
+        QTest::newRow("digit") << "*#*" << "Ann2" << true;
+        QTest::newRow("digit missing") << "*#*" << "Ann" << false;
+        QTest::newRow("class") << "[a-c]*" << "bob" << true;
+        QTest::newRow("class miss") << "[a-c]*" << "dan" << false;
+        QTest::newRow("negated class") << "[!a-c]*" << "dan" << true;
+        QTest::newRow("percent literal") << "*%*" << "100%" << true;
+        QTest::newRow("percent is not a wildcard") << "*%*" << "abc" << false;
+        QTest::newRow("underscore literal") << "*_*" << "abc" << false;
+        QTest::newRow("quote literal") << "*\"*" << "a\"b" << true;
+        QTest::newRow("apostrophe") << "*'*" << "O'Neill" << true;
+        QTest::newRow("unclosed bracket is literal") << "*[*" << "a[b" << true;
+        QTest::newRow("closing bracket is literal") << "*]*" << "a]b" << true;
+        QTest::newRow("star alone matches empty") << "**" << "" << true;
+        QTest::newRow("backslash") << "*\\*" << "a\\b" << true;
+    }
+    void patterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(MatchesPattern(pattern, text), matches);
+        // The SQL function agrees with the C++ one and never fails.
+        TestEnv env;
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ambrix_like(?, ?)"), {pattern, text}).toBool(), matches);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ambrix_like(?, NULL)"), {pattern}).toBool(), false);
+    }
+
+    void namesSortAsAPersonExpects()
+    {
+        TestEnv env;
+        auto db = env.open();
+        for (const char* n : {"zeta", "Émile", "alpha", "Bravo", "eve"})
+            seedAgency(*db, QString::fromUtf8(n));
+        Statement st(*db, QStringLiteral("SELECT Name FROM Agencies ORDER BY Name COLLATE PERSON"));
+        QStringList got;
+        while (st.step())
+            got << st.text(0);
+        QCOMPARE(got, (QStringList{"alpha", "Bravo", QString::fromUtf8("Émile"), "eve", "zeta"}));
+    }
+
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("key"); // empty: refused
+        QTest::newRow("listed") << "5" << "March" << "1980" << "19800305";
+        QTest::newRow("day typed 7") << "7" << "January" << "2001" << "20010107";
+        QTest::newRow("month any case") << "1" << "mArCh" << "2001" << "20010301";
+        QTest::newRow("three letters") << "1" << "mar" << "2001" << "20010301";
+        QTest::newRow("month number") << "1" << "3" << "2001" << "20010301";
+        QTest::newRow("31 April") << "31" << "April" << "2001" << "";
+        QTest::newRow("29 Feb 1999") << "29" << "February" << "1999" << "";
+        QTest::newRow("29 Feb 2000") << "29" << "February" << "2000" << "20000229";
+        QTest::newRow("two-digit year") << "1" << "May" << "80" << "";
+        QTest::newRow("unknown month") << "1" << "Maybe" << "1980" << "";
+        QTest::newRow("month 13") << "1" << "13" << "1980" << "";
+        QTest::newRow("day 0") << "0" << "May" << "1980" << "";
+        QTest::newRow("empty day") << "" << "May" << "1980" << "";
+    }
+    void typedDates()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(QString, key);
+        const auto date = ParseDateParts(day, month, year);
+        QCOMPARE(date ? DateKey(*date) : QString(), key);
+    }
+};
+
+AMBRIX_TEST_MAIN(TestStore)
+#include "test_store.moc"
