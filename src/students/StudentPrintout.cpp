@@ -1,0 +1,3 @@
+#include "students/StudentPrintout.h"
+
+void PrintStudentRecord(QWidget*, const StudentRecordPrint&) {}
