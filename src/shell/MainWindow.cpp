@@ -122,19 +122,19 @@ void MainWindow::showStudentCount()
 
 // ---------------------------------------------------------------- registry
 
-ChildWindow* MainWindow::find(const QMetaObject* type) const
+ChildWindow* MainWindow::findChildWindow(const QMetaObject* type) const
 {
     const QPointer<ChildFrame> frame = m_frames.value(type);
     return frame ? frame->window() : nullptr;
 }
 
-bool MainWindow::shown(const QMetaObject* type) const
+bool MainWindow::childShown(const QMetaObject* type) const
 {
     const QPointer<ChildFrame> frame = m_frames.value(type);
     return frame && frame->isVisible();
 }
 
-ChildWindow* MainWindow::show(const QMetaObject* type, const std::function<ChildWindow*()>& create)
+ChildWindow* MainWindow::showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create)
 {
     QPointer<ChildFrame> frame = m_frames.value(type);
     if (!frame) {
@@ -159,7 +159,7 @@ ChildWindow* MainWindow::show(const QMetaObject* type, const std::function<Child
     return frame->window();
 }
 
-void MainWindow::hide(const QMetaObject* type)
+void MainWindow::hideChild(const QMetaObject* type)
 {
     QPointer<ChildFrame> frame = m_frames.value(type);
     if (!frame)
@@ -168,7 +168,7 @@ void MainWindow::hide(const QMetaObject* type)
     frame->hide();
 }
 
-void MainWindow::unload(const QMetaObject* type)
+void MainWindow::unloadChild(const QMetaObject* type)
 {
     QPointer<ChildFrame> frame = m_frames.value(type);
     m_frames.remove(type);

@@ -37,22 +37,22 @@ public:
     // Window registry: one instance per window class.
     template <class W> W* showWindow()
     {
-        return static_cast<W*>(show(&W::staticMetaObject, [] { return new W(); }));
+        return static_cast<W*>(showChild(&W::staticMetaObject, [] { return new W(); }));
     }
     template <class W> W* findWindow() const
     {
-        return static_cast<W*>(find(&W::staticMetaObject));
+        return static_cast<W*>(findChildWindow(&W::staticMetaObject));
     }
-    template <class W> void hideWindow() { hide(&W::staticMetaObject); }
-    template <class W> void unloadWindow() { unload(&W::staticMetaObject); }
-    template <class W> bool isLoaded() const { return find(&W::staticMetaObject) != nullptr; }
-    template <class W> bool isShown() const { return shown(&W::staticMetaObject); }
+    template <class W> void hideWindow() { hideChild(&W::staticMetaObject); }
+    template <class W> void unloadWindow() { unloadChild(&W::staticMetaObject); }
+    template <class W> bool isLoaded() const { return findChildWindow(&W::staticMetaObject) != nullptr; }
+    template <class W> bool isShown() const { return childShown(&W::staticMetaObject); }
 
-    ChildWindow* show(const QMetaObject* type, const std::function<ChildWindow*()>& create);
-    ChildWindow* find(const QMetaObject* type) const;
-    void hide(const QMetaObject* type);
-    void unload(const QMetaObject* type);
-    bool shown(const QMetaObject* type) const;
+    ChildWindow* showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create);
+    ChildWindow* findChildWindow(const QMetaObject* type) const;
+    void hideChild(const QMetaObject* type);
+    void unloadChild(const QMetaObject* type);
+    bool childShown(const QMetaObject* type) const;
 
     // Centres a child frame on the main window's work area.
     void centreChild(QWidget* frame);
