@@ -1,10 +1,14 @@
 #pragma once
 
-#include "shell/ChildWindow.h"
+#include "reference/ReferenceWindows.h"
 
-class frmAgencies : public ChildWindow
+const ReferenceKind& AgencyKind();
+// Refills the list of frmAgencies when it is loaded.
+void LoadAgencyList();
+
+class frmAgencies : public ReferenceList
 {
     Q_OBJECT
 public:
-    explicit frmAgencies(QWidget* parent = nullptr);
+    explicit frmAgencies(QWidget* parent = nullptr) : ReferenceList(AgencyKind(), parent) {}
 };

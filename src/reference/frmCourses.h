@@ -1,10 +1,14 @@
 #pragma once
 
-#include "shell/ChildWindow.h"
+#include "reference/ReferenceWindows.h"
 
-class frmCourses : public ChildWindow
+const ReferenceKind& CourseKind();
+// Refills the list of frmCourses when it is loaded.
+void LoadCourseList();
+
+class frmCourses : public ReferenceList
 {
     Q_OBJECT
 public:
-    explicit frmCourses(QWidget* parent = nullptr);
+    explicit frmCourses(QWidget* parent = nullptr) : ReferenceList(CourseKind(), parent) {}
 };

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "shell/ChildWindow.h"
+#include "reference/ReferenceWindows.h"
 
-class frmInstructors : public ChildWindow
+const ReferenceKind& InstructorKind();
+// Refills the list of frmInstructors when it is loaded.
+void LoadInstructorList();
+
+class frmInstructors : public ReferenceList
 {
     Q_OBJECT
 public:
-    explicit frmInstructors(QWidget* parent = nullptr);
+    explicit frmInstructors(QWidget* parent = nullptr) : ReferenceList(InstructorKind(), parent) {}
 };

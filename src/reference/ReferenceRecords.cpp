@@ -1,0 +1,91 @@
+#include "reference/ReferenceRecords.h"
+#include "store/RecordStore.h"
+
+const ReferenceTable& AgencyTable()
+{
+    // ID breaks ties between equal names so that the order never wobbles.
+    static const ReferenceTable t{
+        QStringLiteral("Agencies"),
+        QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"),
+        {QStringLiteral("SELECT 1 FROM Instructors WHERE Agency = ?1 LIMIT 1"),
+         QStringLiteral("SELECT 1 FROM Courses WHERE Agency = ?1 LIMIT 1")}};
+    return t;
+}
+
+const ReferenceTable& CourseTable()
+{
+    // The inner join leaves out a course whose agency is gone.
+    static const ReferenceTable t{
+        QStringLiteral("Courses"),
+        QStringLiteral(
+            "SELECT Courses.ID AS ID, Courses.Name AS CourseName, Agencies.Name AS AgencyName, "
+            "Agencies.ID AS AgencyID FROM Agencies INNER JOIN Courses ON Agencies.ID = Courses.Agency"),
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Course_ID = ?1 LIMIT 1")}};
+    return t;
+}
+
+const ReferenceTable& InstructorTable()
+{
+    static const ReferenceTable t{
+        QStringLiteral("Instructors"),
+        QStringLiteral(
+            "SELECT Instructors.ID AS ID, Instructors.Instructor AS Instructor, Agencies.Name AS Name, "
+            "Instructors.Agency_No AS Agency_No, Agencies.ID AS AgencyID "
+            "FROM Agencies INNER JOIN Instructors ON Agencies.ID = Instructors.Agency"),
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Instructor_ID = ?1 LIMIT 1")}};
+    return t;
+}
+
+QVector<ReferenceRow> ReadReferenceRows(const ReferenceTable& t)
+{
+    auto db = OpenRecordStore();
+    Statement q(*db, t.listQuery);
+    QVector<ReferenceRow> rows;
+    while (q.step()) {
+        ReferenceRow r;
+        r.id = qint32(q.integer(0));
+        for (int i = 1; i < q.columnCount(); ++i)
+            r.cells << q.text(i);
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+QVector<AgencyChoice> ReadAgencyChoices()
+{
+    QVector<AgencyChoice> choices;
+    for (const ReferenceRow& r : ReadReferenceRows(AgencyTable()))
+        choices.append(AgencyChoice{r.id, r.cells.value(0)});
+    return choices;
+}
+
+bool ReferenceInUse(Database& db, const ReferenceTable& t, qint32 id)
+{
+    for (const QString& sql : t.inUseQueries) {
+        Statement q(db, sql, {id});
+        if (q.step())
+            return true;
+    }
+    return false;
+}
+
+void DeleteReference(Database& db, const ReferenceTable& t, qint32 id)
+{
+    RecordSet rs(db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {id});
+    rs.moveFirst();
+    rs.deleteRow();
+}
+
+void SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values)
+{
+    auto db = OpenRecordStore();
+    RecordSet rs = id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {*id})
+                      : RecordSet::forTable(*db, t.table);
+    if (id)
+        rs.edit();
+    else
+        rs.addNew();
+    for (const auto& [field, value] : values)
+        rs.setField(field, value);
+    rs.update();
+}

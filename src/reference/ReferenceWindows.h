@@ -1,0 +1,130 @@
+#pragma once
+// The list window and the editor behind agencies, courses and instructors.
+// One mechanism, configured by a ReferenceKind that holds what differs: the
+// table, the list's columns, the editor's fields, the texts and the window
+// classes. Each window class is a tiny subclass, because the main window keeps
+// one instance per class.
+
+#include "reference/ReferenceRecords.h"
+#include "shell/ChildWindow.h"
+
+#include <QVector>
+
+class ListView;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// A window class as the main window's registry knows it.
+struct WindowType
+{
+    const QMetaObject* meta;
+    ChildWindow* (*create)();
+};
+template <class W> WindowType windowTypeOf()
+{
+    return WindowType{&W::staticMetaObject, []() -> ChildWindow* { return new W(); }};
+}
+
+struct ReferenceColumn
+{
+    QString title;
+    int widthTwips; // -1: the list's default width; 0: hidden
+};
+
+// One row of the editor: a label and a text box, or a label and the agency choice.
+struct ReferenceField
+{
+    const char* labelName;
+    QString label;
+    const char* controlName;
+    QString storeField; // written on Save
+    int listCell;       // the list cell Edit fills it from; for the agency, the cell holding the agency's ID
+    bool isAgency;
+    int widthTwips; // of a text box
+};
+
+struct ReferenceKind
+{
+    const ReferenceTable& table;
+    WindowType listWindow;
+    WindowType editorWindow;
+
+    QString listCaption;
+    const char* listControl;
+    QVector<ReferenceColumn> columns;
+    int listWidthTwips;
+    int listHeightTwips;
+
+    QString editCaption; // the editor's designed caption
+    QString addCaption;
+    QVector<ReferenceField> fields;
+    int editorWidthTwips;
+    int editorHeightTwips;
+
+    QString inUseText;
+    QString deleteQuestion;
+    QString deleteTitle;
+
+    bool hasAgency() const;
+};
+
+class ReferenceList : public ChildWindow
+{
+    Q_OBJECT
+public:
+    ReferenceList(const ReferenceKind& kind, QWidget* parent);
+
+    void load() override;
+    void unload() override;
+    // Clears the list and fills it again from the store.
+    void loadList();
+
+private slots:
+    void cmdEditClicked();
+    void cmdAddClicked();
+    void cmdDeleteClicked();
+    void cmdCloseClicked();
+
+private:
+    const ReferenceKind& m_kind;
+    ListView* m_list;
+    QPushButton* m_cmdEdit;
+    QPushButton* m_cmdAdd;
+    QPushButton* m_cmdDelete;
+    QPushButton* m_cmdClose;
+};
+
+class ReferenceEditor : public ChildWindow
+{
+    Q_OBJECT
+public:
+    ReferenceEditor(const ReferenceKind& kind, QWidget* parent);
+
+    // Prepares a freshly loaded editor to add a row.
+    void beginAdd(const QVector<AgencyChoice>& agencies);
+    // Prepares a freshly loaded editor to change row id, filled from its list cells.
+    void beginEdit(qint32 id, const QStringList& cells, const QVector<AgencyChoice>& agencies);
+
+    // The row being changed, or none while adding.
+    std::optional<qint32> editedId() const { return m_editedId; }
+
+private slots:
+    void cmdSaveClicked();
+    void cmdCancelClicked();
+
+private:
+    void fillAgencies(const QVector<AgencyChoice>& agencies, qint32 chosen);
+
+    const ReferenceKind& m_kind;
+    // Held here from opening until Save, so that windows opened meanwhile
+    // (which reuse the shared CurrentId) cannot redirect the write.
+    std::optional<qint32> m_editedId;
+    QVector<QLineEdit*> m_boxes; // by field, null for the agency row
+    QComboBox* m_cmbAgency = nullptr;
+    QPushButton* m_cmdSave;
+    QPushButton* m_cmdCancel;
+};
+
+// Refills the list of the kind's list window when it is loaded.
+void LoadReferenceList(const ReferenceKind& kind);
