@@ -1,12 +1,327 @@
 #include "students/Student_Input.h"
+#include "shell/Guard.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
+#include "shell/Twips.h"
+#include "shell/Workflow.h"
+#include "store/AppState.h"
+#include "store/DateKey.h"
+#include "store/RecordStore.h"
+#include "students/FieldFileTransfer.h"
+#include "students/StudentRecords.h"
+#include "students/Student_view.h"
+#include "training/Course_Input.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kFirstYear = 1910;
+
+// A head-and-shoulders outline, shown until a photo is loaded.
+QPixmap placeholderPicture(const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(QColor(224, 224, 224));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(160, 160, 160));
+    const qreal w = size.width();
+    const qreal h = size.height();
+    p.drawEllipse(QPointF(w / 2, h * 0.36), w * 0.2, w * 0.2);
+    p.drawChord(QRectF(w * 0.15, h * 0.6, w * 0.7, h * 0.7), 0, 180 * 16);
+    return pm;
+}
+
+QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+template <class W> W* named(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Shows a stored value in a date box: its entry when the list has one, else
+// the text itself, which stays editable.
+void showDatePart(QComboBox* box, int index, const QString& text)
+{
+    if (index >= 0 && index < box->count())
+        box->setCurrentIndex(index);
+    else
+        box->setEditText(text);
+}
+} // namespace
 
 Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("Student_Input"));
     setWindowTitle(QStringLiteral("New Student Input"));
+    setDesignSize(7245, 5700);
+
+    first_name = named<QLineEdit>(this, "first_name");
+    last_name = named<QLineEdit>(this, "last_name");
+    dobday = named<QComboBox>(this, "dobday");
+    dobmonth = named<QComboBox>(this, "dobmonth");
+    dobyear = named<QComboBox>(this, "dobyear");
+    for (QComboBox* box : {dobday, dobmonth, dobyear}) {
+        box->setEditable(true);
+        // A typed text is read as typed; it never becomes a new entry.
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
+    dobmonth->addItems(MonthNames());
+    address = named<QPlainTextEdit>(this, "address");
+    address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    address->setTabChangesFocus(true);
+    country = named<QLineEdit>(this, "country");
+    telephone = named<QLineEdit>(this, "telephone");
+    email = named<QLineEdit>(this, "email");
+    chkMedical = named<QCheckBox>(this, "chkMedical");
+    chkInsurance = named<QCheckBox>(this, "chkInsurance");
+    comments = named<QPlainTextEdit>(this, "comments");
+    comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comments->setTabChangesFocus(true);
+    photo = named<QLabel>(this, "photo");
+    photo->setFixedSize(TwipsToPixels(1935), TwipsToPixels(2175));
+    photo->setScaledContents(true);
+    photo->setFrameShape(QFrame::StyledPanel);
+    showPhoto(placeholderPicture(photo->size()));
+    btnUpload = new QPushButton(QStringLiteral("Upload Photo"), this);
+    btnUpload->setObjectName(QStringLiteral("btnUpload"));
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnUpload, btnSave, btnCancel})
+        b->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(caption(this, "Label1", QStringLiteral("First Name:"), first_name), 0, 0);
+    grid->addWidget(first_name, 0, 1, 1, 4);
+    grid->addWidget(caption(this, "Label2", QStringLiteral("Last Name:"), last_name), 1, 0);
+    grid->addWidget(last_name, 1, 1, 1, 4);
+    grid->addWidget(caption(this, "Label3", QStringLiteral("Date of Birth:"), dobday), 2, 0);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(dobday, 2);
+    dates->addWidget(dobmonth, 4);
+    dates->addWidget(dobyear, 3);
+    grid->addLayout(dates, 2, 1, 1, 4);
+    grid->addWidget(caption(this, "Label4", QStringLiteral("Address:"), address), 3, 0, Qt::AlignTop);
+    grid->addWidget(address, 3, 1, 1, 4);
+    grid->addWidget(caption(this, "Label5", QStringLiteral("Country:"), country), 4, 0);
+    grid->addWidget(country, 4, 1, 1, 4);
+    grid->addWidget(caption(this, "Label6", QStringLiteral("Telephone:"), telephone), 5, 0);
+    grid->addWidget(telephone, 5, 1, 1, 4);
+    grid->addWidget(caption(this, "Label7", QStringLiteral("Email:"), email), 6, 0);
+    grid->addWidget(email, 6, 1, 1, 4);
+    grid->addWidget(caption(this, "Label9", QStringLiteral("Medical:"), chkMedical), 7, 0);
+    grid->addWidget(chkMedical, 7, 1);
+    grid->addWidget(caption(this, "Label10", QStringLiteral("Insurance:"), chkInsurance), 7, 2);
+    grid->addWidget(chkInsurance, 7, 3);
+    grid->setColumnStretch(4, 1);
+    grid->addWidget(caption(this, "Label8", QStringLiteral("Comments:"), comments), 8, 0, Qt::AlignTop);
+    grid->addWidget(comments, 8, 1, 1, 4);
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(8, 1);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(photo, 0, Qt::AlignHCenter);
+    side->addWidget(btnUpload);
+    side->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(grid, 1);
+    top->addLayout(side);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Not available yet."), this));
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    QWidget* order[] = {first_name, last_name, dobday,   dobmonth,  dobyear,   address,    country,    telephone,
+                        email,      comments,  btnUpload, btnSave,  btnCancel, chkMedical, chkInsurance};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(btnUpload, &QPushButton::clicked, this, &Student_Input::uploadClicked);
+    connect(btnSave, &QPushButton::clicked, this, &Student_Input::saveClicked);
+    connect(btnCancel, &QPushButton::clicked, this, &Student_Input::cancelClicked);
+}
+
+void Student_Input::load()
+{
+    DisableWorkflowMenus();
+    for (int d = 1; d <= 31; ++d)
+        dobday->addItem(QString::number(d));
+    // Up to this year: every living student's year of birth has an entry.
+    dobyear->addItems(YearList(kFirstYear));
+    for (QComboBox* box : {dobday, dobmonth, dobyear})
+        box->setCurrentIndex(0);
+
+    const AppState& s = appState();
+    if (!s.EditingStudent)
+        return;
+    setWindowTitle(QStringLiteral("Edit Student"));
+    RunGuarded(this, [this, &s] {
+        const std::optional<StudentCard> card = LoadStudent(s.CurrentId);
+        if (!card)
+            return;
+        first_name->setText(card->firstName);
+        last_name->setText(card->lastName);
+        const QStringList parts = SplitDateKey(card->dateOfBirth);
+        showDatePart(dobday, parts.at(0).toInt() - 1, parts.at(0));
+        showDatePart(dobmonth, parts.at(1).toInt() - 1, parts.at(1));
+        showDatePart(dobyear, parts.at(2).toInt() - kFirstYear, parts.at(2));
+        address->setPlainText(card->address);
+        country->setText(card->country);
+        chkMedical->setChecked(card->medical);
+        chkInsurance->setChecked(card->insurance);
+        telephone->setText(card->telephone);
+        email->setText(card->email);
+        if (card->comments)
+            comments->setPlainText(*card->comments);
+        // Shown straight from the stored bytes: no file is written.
+        QPixmap stored;
+        if (!card->photo.isEmpty() && stored.loadFromData(card->photo))
+            showPhoto(stored);
+    });
+}
+
+void Student_Input::unload()
+{
+    EnableWorkflowMenus();
+}
+
+void Student_Input::showPhoto(const QPixmap& picture)
+{
+    photo->setPixmap(picture);
+}
+
+void Student_Input::uploadClicked()
+{
+    RunGuarded(this, [this] {
+        FileDialogSetup setup;
+        setup.title = QStringLiteral("Upload Photo");
+        setup.filter = QStringLiteral("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
+        setup.mustExist = true;
+        const QString path = CommonDialog1.run(this, setup);
+        if (path.isEmpty())
+            return;
+        QByteArray bytes;
+        try {
+            bytes = ReadPictureFile(path);
+        } catch (const PictureFileError& e) {
+            Msg::Refuse(this, e.message());
+            return;
+        }
+        QPixmap picture;
+        if (!picture.loadFromData(bytes)) {
+            Msg::Refuse(this, QStringLiteral("The file \"%1\" is not a picture that can be shown. "
+                                             "Please choose a JPEG, GIF, PNG or BMP file.")
+                                  .arg(QDir::toNativeSeparators(path)));
+            return;
+        }
+        m_photoPath = path;
+        showPhoto(picture);
+    });
+}
+
+void Student_Input::saveClicked()
+{
+    RunGuarded(this, [this] {
+        const std::optional<QDate> date =
+            ParseDateParts(dobday->currentText(), dobmonth->currentText(), dobyear->currentText());
+        // Texts of spaces count as filled: nothing is trimmed.
+        const bool incomplete = first_name->text().isEmpty() || last_name->text().isEmpty() ||
+                                address->toPlainText().isEmpty() || country->text().isEmpty();
+        if (!date || incomplete) {
+            Msg::Refuse(this, !date ? QStringLiteral("You have entered an incorrect date!")
+                                    : QStringLiteral("Please complete all fields and try again!"));
+            ShowStudentCount();
+            return;
+        }
+
+        StudentCard card;
+        card.firstName = first_name->text();
+        card.lastName = last_name->text();
+        card.dateOfBirth = DateKey(*date);
+        card.address = address->toPlainText();
+        card.country = country->text();
+        card.telephone = telephone->text();
+        card.email = email->text();
+        card.comments = comments->toPlainText();
+        card.medical = chkMedical->isChecked();
+        card.insurance = chkInsurance->isChecked();
+
+        AppState& s = appState();
+        MainWindow* main = MainWindow::instance();
+        try {
+            if (s.EditingStudent) {
+                SaveStudent(s.CurrentId, card, m_photoPath);
+                ShowStudentCount();
+                // Read afresh by the view; this form is gone after the unload.
+                main->unloadWindow<Student_view>();
+                main->showWindow<Student_view>();
+                main->unloadWindow<Student_Input>();
+                return;
+            }
+            if (SameStudentExists(card.firstName, card.lastName, card.dateOfBirth) &&
+                !Msg::Ask(this, QStringLiteral("A student with this name and date of birth already exists. "
+                                               "Save a new card anyway?"))) {
+                ShowStudentCount();
+                return;
+            }
+            s.CurrentId = AddStudent(card, m_photoPath);
+        } catch (const PictureFileError& e) {
+            // The chosen picture went away or changed since it was chosen:
+            // nothing was written, and the form stays as typed.
+            Msg::Refuse(this, e.message());
+            ShowStudentCount();
+            return;
+        }
+        s.CurrentStudentName = card.firstName + QLatin1Char(' ') + card.lastName;
+        ShowStudentCount();
+        EnableWorkflowMenus();
+        main->showWindow<Course_Input>();
+        main->unloadWindow<Student_Input>();
+    });
+}
+
+void Student_Input::cancelClicked()
+{
+    const bool editing = appState().EditingStudent;
+    const bool sure = editing ? Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel editing student?"),
+                                         QStringLiteral("Cancel Edit?"))
+                              : Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel new student input?"),
+                                         QStringLiteral("Cancel Input?"));
+    if (!sure)
+        return;
+    RunGuarded(this, [editing] {
+        MainWindow* main = MainWindow::instance();
+        if (editing) {
+            main->unloadWindow<Student_view>();
+            main->showWindow<Student_view>();
+        }
+        main->unloadWindow<Student_Input>();
+    });
 }

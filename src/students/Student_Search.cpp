@@ -1,12 +1,149 @@
 #include "students/Student_Search.h"
+#include "shell/Guard.h"
+#include "shell/ListView.h"
+#include "shell/MainWindow.h"
+#include "shell/Workflow.h"
+#include "store/AppState.h"
+#include "store/RecordStore.h"
+#include "students/StudentRecords.h"
+#include "students/Student_view.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QString displayName(const ListView* list, int row)
+{
+    return list->subItem(row, 1) + QLatin1Char(' ') + list->text(row);
+}
+} // namespace
 
 Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("Student_Search"));
     setWindowTitle(QStringLiteral("Search"));
+    setDesignSize(6495, 3885);
+
+    Label1 = new QLabel(QStringLiteral("First Name"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    first_name = new QLineEdit(this);
+    first_name->setObjectName(QStringLiteral("first_name"));
+    Label2 = new QLabel(QStringLiteral("Last Name"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    last_name = new QLineEdit(this);
+    last_name->setObjectName(QStringLiteral("last_name"));
+    Command1 = new QPushButton(QStringLiteral("Search"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    searchList = new ListView(this);
+    searchList->setObjectName(QStringLiteral("searchList"));
+    btnViewStudent = new QPushButton(QStringLiteral("View Selected Student's Details"), this);
+    btnViewStudent->setObjectName(QStringLiteral("btnViewStudent"));
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton* b : {Command1, btnViewStudent, btnClose}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    Label1->setBuddy(first_name);
+    Label2->setBuddy(last_name);
+
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(Label1, 0, 0);
+    boxes->addWidget(first_name, 0, 1);
+    boxes->addWidget(Command1, 0, 2);
+    boxes->addWidget(Label2, 1, 0);
+    boxes->addWidget(last_name, 1, 1);
+    boxes->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnViewStudent);
+    buttons->addWidget(btnClose);
+    buttons->addStretch(1);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Not available yet."), this));
+    layout->addLayout(boxes);
+    layout->addWidget(searchList, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(first_name, last_name);
+    setTabOrder(last_name, Command1);
+    setTabOrder(Command1, searchList);
+    setTabOrder(searchList, btnViewStudent);
+    setTabOrder(btnViewStudent, btnClose);
+
+    connect(Command1, &QPushButton::clicked, this, &Student_Search::runSearch);
+    connect(searchList, &ListView::rowClicked, this, &Student_Search::searchListItemClick);
+    connect(btnViewStudent, &QPushButton::clicked, this, &Student_Search::viewStudentClicked);
+    connect(btnClose, &QPushButton::clicked, this, &Student_Search::closeClicked);
+}
+
+void Student_Search::load()
+{
+    DisableWorkflowMenus();
+    searchList->addColumn(QStringLiteral("Last Name"));
+    searchList->addColumn(QStringLiteral("First Name"));
+    // Sorts by date, not by the day/month/year text.
+    searchList->addColumn(QStringLiteral("Date of Birth"), -1, true);
+    searchList->addColumn(QStringLiteral("Country"));
+    RunGuarded(this, [] { ShowStudentCount(); });
+}
+
+void Student_Search::unload()
+{
+    EnableWorkflowMenus();
+}
+
+void Student_Search::runSearch()
+{
+    RunGuarded(this, [this] {
+        const QVector<StudentMatch> matches = SearchStudents(first_name->text(), last_name->text());
+        QVector<ListRow> rows;
+        rows.reserve(matches.size());
+        for (const StudentMatch& m : matches)
+            rows.append({QString::number(m.id) + QLatin1Char('K'),
+                         {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country}});
+        // One batch, so that a hundred thousand rows list at once; a sorted
+        // list sorts the new rows the same way.
+        searchList->clear();
+        searchList->addRows(std::move(rows));
+    });
+}
+
+void Student_Search::searchListItemClick(int row)
+{
+    AppState& s = appState();
+    s.CurrentId = ListView::IdFromKey(searchList->key(row));
+    s.CurrentStudentName = displayName(searchList, row);
+}
+
+void Student_Search::viewStudentClicked()
+{
+    RunGuarded(this, [this] {
+        if (searchList->count() == 0)
+            return;
+        const int row = searchList->selectedRow();
+        if (row < 0)
+            return;
+        const qint32 id = ListView::IdFromKey(searchList->key(row));
+        // Deleted since the search: nothing to show.
+        if (!StudentExists(id))
+            return;
+        AppState& s = appState();
+        s.CurrentId = id;
+        s.CurrentStudentName = displayName(searchList, row);
+        MainWindow* main = MainWindow::instance();
+        main->hideWindow<Student_Search>();
+        EnableWorkflowMenus();
+        main->unloadWindow<Student_view>();
+        main->showWindow<Student_view>();
+    });
+}
+
+void Student_Search::closeClicked()
+{
+    EnableWorkflowMenus();
+    MainWindow::instance()->hideWindow<Student_Search>();
 }

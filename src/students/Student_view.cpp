@@ -1,12 +1,259 @@
 #include "students/Student_view.h"
+#include "shell/Guard.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
+#include "shell/Twips.h"
+#include "shell/Workflow.h"
+#include "store/AppState.h"
+#include "store/RecordStore.h"
+#include "students/StudentPrintout.h"
+#include "students/StudentRecords.h"
+#include "students/Student_Input.h"
+#include "students/Student_Search.h"
+#include "training/Course_Input.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+const QString kNoComments = QStringLiteral("No Comments\n");
+
+QLabel* captionLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+} // namespace
 
 Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("Student_view"));
-    setWindowTitle(QStringLiteral("Viewing Details for"));
+    setWindowTitle(QStringLiteral("Viewing Details for "));
+    setDesignSize(6615, 6015);
+
+    First_Name = valueLabel(this, "First_Name");
+    Last_Name = valueLabel(this, "Last_Name");
+    Date_of_Birth = valueLabel(this, "Date_of_Birth");
+    Address = valueLabel(this, "Address");
+    Address->setWordWrap(true);
+    Address->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Address->setMinimumSize(TwipsToPixels(3015), TwipsToPixels(1215));
+    Country = valueLabel(this, "Country");
+    Telephone = valueLabel(this, "Telephone");
+    Email = valueLabel(this, "Email");
+    {
+        QFont f = Email->font();
+        f.setUnderline(true);
+        Email->setFont(f);
+        QPalette p = Email->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        Email->setPalette(p);
+        Email->setCursor(Qt::PointingHandCursor);
+        Email->installEventFilter(this);
+    }
+    Medical = valueLabel(this, "Medical");
+    Insurance = valueLabel(this, "Insurance");
+    Comments = new QPlainTextEdit(kNoComments, this);
+    Comments->setObjectName(QStringLiteral("Comments"));
+    Comments->setReadOnly(true);
+    Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    photo = new QLabel(this);
+    photo->setObjectName(QStringLiteral("photo"));
+    photo->setFixedSize(TwipsToPixels(1815), TwipsToPixels(2055));
+    photo->setScaledContents(true);
+    photo->setFrameShape(QFrame::StyledPanel);
+
+    btnEditCourses = new QPushButton(QStringLiteral("Edit Student Courses"), this);
+    btnEditCourses->setObjectName(QStringLiteral("btnEditCourses"));
+    btnEditStudent = new QPushButton(QStringLiteral("Edit Student Details"), this);
+    btnEditStudent->setObjectName(QStringLiteral("btnEditStudent"));
+    btnDelete = new QPushButton(QStringLiteral("Delete Student"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnPrint = new QPushButton(QStringLiteral("Print Details"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const char* captionName, const QString& caption, QWidget* value) {
+        grid->addWidget(captionLabel(this, captionName, caption), row, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value, row, 1, 1, 3);
+        ++row;
+    };
+    addRow("Label1", QStringLiteral("First Name:"), First_Name);
+    addRow("Label2", QStringLiteral("Last Name:"), Last_Name);
+    addRow("Label3", QStringLiteral("Date of Birth:"), Date_of_Birth);
+    addRow("Label4", QStringLiteral("Address:"), Address);
+    addRow("Label6", QStringLiteral("Country:"), Country);
+    addRow("Label5", QStringLiteral("Telephone:"), Telephone);
+    addRow("Label7", QStringLiteral("Email:"), Email);
+    // Medical and insurance share a row.
+    grid->addWidget(captionLabel(this, "Label9", QStringLiteral("Medical:")), row, 0);
+    grid->addWidget(Medical, row, 1);
+    grid->addWidget(captionLabel(this, "Label10", QStringLiteral("Insurance:")), row, 2);
+    grid->addWidget(Insurance, row, 3);
+    ++row;
+    grid->setColumnStretch(3, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(grid, 1);
+    top->addWidget(photo, 0, Qt::AlignTop | Qt::AlignRight);
+
+    auto* comments = new QHBoxLayout;
+    comments->addWidget(captionLabel(this, "Label8", QStringLiteral("Comments:")), 0, Qt::AlignTop);
+    comments->addWidget(Comments, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {btnEditCourses, btnEditStudent, btnDelete, btnPrint, Command1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Not available yet."), this));
+    layout->addLayout(top);
+    layout->addLayout(comments, 1);
+    layout->addLayout(buttons);
+
+    connect(btnEditCourses, &QPushButton::clicked, this, &Student_view::editCoursesClicked);
+    connect(btnEditStudent, &QPushButton::clicked, this, &Student_view::editStudentClicked);
+    connect(btnDelete, &QPushButton::clicked, this, &Student_view::deleteClicked);
+    connect(btnPrint, &QPushButton::clicked, this, &Student_view::printClicked);
+    connect(Command1, &QPushButton::clicked, this, &Student_view::closeClicked);
+}
+
+void Student_view::load()
+{
+    DisableWorkflowMenus();
+    const AppState& s = appState();
+    setWindowTitle(QStringLiteral("Viewing Details for ") + s.CurrentStudentName);
+    RunGuarded(this, [this, &s] {
+        const std::optional<StudentCard> card = LoadStudent(s.CurrentId);
+        if (!card) {
+            // Deleted since it was chosen: back to the search, without a word.
+            setHiddenDuringLoad(true);
+            MainWindow::instance()->showWindow<Student_Search>();
+            return;
+        }
+        First_Name->setText(card->firstName);
+        Last_Name->setText(card->lastName);
+        Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
+        Address->setText(card->address);
+        Country->setText(card->country);
+        Telephone->setText(card->telephone);
+        Email->setText(card->email);
+        Medical->setText(yesNo(card->medical));
+        Insurance->setText(yesNo(card->insurance));
+        if (card->comments)
+            Comments->setPlainText(*card->comments);
+        // Shown straight from the stored bytes: no file is written.
+        if (!card->photo.isEmpty() && m_photo.loadFromData(card->photo))
+            photo->setPixmap(QPixmap::fromImage(m_photo));
+    });
+}
+
+void Student_view::unload()
+{
+    EnableWorkflowMenus();
+}
+
+bool Student_view::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Email && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emailClicked();
+        return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void Student_view::emailClicked()
+{
+    OpenMailLink(Email->text());
+}
+
+void Student_view::editCoursesClicked()
+{
+    RunGuarded(this, [] {
+        appState().EditingStudent = true;
+        EnableWorkflowMenus();
+        MainWindow* main = MainWindow::instance();
+        main->showWindow<Course_Input>();
+        main->hideWindow<Student_view>();
+    });
+}
+
+void Student_view::editStudentClicked()
+{
+    RunGuarded(this, [] {
+        appState().EditingStudent = true;
+        EnableWorkflowMenus();
+        MainWindow* main = MainWindow::instance();
+        main->showWindow<Student_Input>();
+        main->hideWindow<Student_view>();
+    });
+}
+
+void Student_view::deleteClicked()
+{
+    const QString name = appState().CurrentStudentName;
+    if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
+                  QStringLiteral("Delete Student %1?").arg(name)))
+        return;
+    RunGuarded(this, [] {
+        DeleteStudent(appState().CurrentId);
+        ShowStudentCount();
+        MainWindow* main = MainWindow::instance();
+        main->hideWindow<Student_view>();
+        main->showWindow<Student_Search>()->runSearch();
+    });
+}
+
+void Student_view::printClicked()
+{
+    StudentRecordPrint record;
+    record.studentId = appState().CurrentId;
+    record.name = appState().CurrentStudentName;
+    record.dateOfBirth = Date_of_Birth->text();
+    record.address = Address->text();
+    record.country = Country->text();
+    record.telephone = Telephone->text();
+    record.email = Email->text();
+    record.medical = Medical->text();
+    record.insurance = Insurance->text();
+    record.comments = Comments->toPlainText();
+    record.photo = m_photo;
+    PrintStudentRecord(this, record);
+}
+
+void Student_view::closeClicked()
+{
+    // This window is gone after the unload: touch nothing of it afterwards.
+    MainWindow* main = MainWindow::instance();
+    main->unloadWindow<Student_view>();
+    main->showWindow<Student_Search>()->runSearch();
 }

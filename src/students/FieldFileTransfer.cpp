@@ -1,0 +1,75 @@
+#include "students/FieldFileTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr int kNotFound = 12; // SQLite's "not found"
+
+[[noreturn]] void missingStudent(qint32 studentId)
+{
+    throw StoreError(kNotFound, QStringLiteral("The student with ID %1 is no longer in the records file.")
+                                    .arg(studentId));
+}
+
+[[noreturn]] void tooLarge(const QString& name)
+{
+    throw PictureFileError(QStringLiteral("The file \"%1\" is larger than %2 MB, the largest photo that can be "
+                                          "stored. Please choose a smaller picture.")
+                               .arg(name)
+                               .arg(kMaxPictureFileBytes / (1024 * 1024)));
+}
+} // namespace
+
+PictureFileError::PictureFileError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QByteArray ReadPictureFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (!info.exists() || !info.isFile())
+        throw PictureFileError(QStringLiteral("The file \"%1\" was not found.").arg(name));
+    // Checked before reading, so that a huge file never comes into memory.
+    if (info.size() > kMaxPictureFileBytes)
+        tooLarge(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PictureFileError(QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+    // Read at most one byte beyond the limit: the file may have grown since.
+    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw PictureFileError(QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+    if (bytes.size() > kMaxPictureFileBytes)
+        tooLarge(name);
+    if (bytes.isEmpty())
+        throw PictureFileError(QStringLiteral("The file \"%1\" is empty. Please choose a picture file.").arg(name));
+    return bytes;
+}
+
+void FileToField(Database& db, qint32 studentId, const QString& path)
+{
+    const QByteArray bytes = ReadPictureFile(path);
+    db.exec(QStringLiteral("UPDATE Students SET photo = ?1, FileName = ?2 WHERE ID = ?3"),
+            {bytes, QFileInfo(path).fileName(), studentId});
+    if (db.changes() == 0)
+        missingStudent(studentId);
+}
+
+void FieldToFile(Database& db, qint32 studentId, const QString& path)
+{
+    Statement st(db, QStringLiteral("SELECT photo FROM Students WHERE ID = ?1"), {studentId});
+    if (!st.step())
+        missingStudent(studentId);
+    const QByteArray bytes = st.blob(0);
+    // Written beside the target and renamed over it, so that a failed write
+    // never leaves half a picture under the name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+}

@@ -1,0 +1,123 @@
+#include "students/StudentRecords.h"
+#include "students/FieldFileTransfer.h"
+#include "store/RecordStore.h"
+
+namespace {
+constexpr int kNotFound = 12; // SQLite's "not found"
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The ten fields that every save writes, in the order of the statements below.
+QVariantList cardValues(const StudentCard& c)
+{
+    return {c.firstName, c.lastName,  c.dateOfBirth,           c.address,        c.country,
+            c.telephone, c.email,     c.comments.value_or(QString()), flagText(c.medical), flagText(c.insurance)};
+}
+} // namespace
+
+QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText)
+{
+    auto db = OpenRecordStore();
+    // Only the listed columns: photos stay in the file. The typed texts are
+    // bound, so no text can change the query.
+    Statement st(*db,
+                 QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Country FROM Students "
+                                "WHERE ambrix_like(?1, First_Name) AND ambrix_like(?2, Last_Name)"),
+                 {QStringLiteral("*%1*").arg(firstNameText), QStringLiteral("*%1*").arg(lastNameText)});
+    QVector<StudentMatch> rows;
+    while (st.step())
+        rows.append({qint32(st.integer(0)), st.text(1), st.text(2), st.text(3), st.text(4)});
+    return rows;
+}
+
+bool StudentExists(qint32 id)
+{
+    auto db = OpenRecordStore();
+    return !db->scalar(QStringLiteral("SELECT 1 FROM Students WHERE ID = ?1"), {id}).isNull();
+}
+
+std::optional<StudentCard> LoadStudent(qint32 id)
+{
+    auto db = OpenRecordStore();
+    Statement st(*db,
+                 QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                                "Email_address, Comments, Medical, Insurance, photo FROM Students WHERE ID = ?1"),
+                 {id});
+    if (!st.step())
+        return std::nullopt;
+    StudentCard c;
+    c.firstName = st.text(0);
+    c.lastName = st.text(1);
+    c.dateOfBirth = st.text(2);
+    c.address = st.text(3);
+    c.country = st.text(4);
+    c.telephone = st.text(5);
+    c.email = st.text(6);
+    if (!st.isNull(7))
+        c.comments = st.text(7);
+    // Only the exact text "True" counts as yes.
+    c.medical = st.text(8) == QLatin1String("True");
+    c.insurance = st.text(9) == QLatin1String("True");
+    c.photo = st.blob(10);
+    return c;
+}
+
+bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth)
+{
+    auto db = OpenRecordStore();
+    Statement st(*db, QStringLiteral("SELECT First_Name, Last_Name FROM Students WHERE Date_of_Birth = ?1"),
+                 {dateOfBirth});
+    const QString first = firstName.toCaseFolded();
+    const QString last = lastName.toCaseFolded();
+    while (st.step())
+        if (st.text(0).toCaseFolded() == first && st.text(1).toCaseFolded() == last)
+            return true;
+    return false;
+}
+
+qint32 AddStudent(const StudentCard& card, const QString& photoPath)
+{
+    auto db = OpenRecordStore();
+    Transaction tx(*db);
+    db->exec(QStringLiteral("INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
+                            "Telephone, Email_address, Comments, Medical, Insurance) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+             cardValues(card));
+    const qint32 id = qint32(db->lastInsertId());
+    if (!photoPath.isEmpty())
+        FileToField(*db, id, photoPath);
+    tx.commit();
+    return id;
+}
+
+void SaveStudent(qint32 id, const StudentCard& card, const QString& photoPath)
+{
+    auto db = OpenRecordStore();
+    Transaction tx(*db);
+    QVariantList values = cardValues(card);
+    values << id;
+    db->exec(QStringLiteral("UPDATE Students SET First_Name = ?1, Last_Name = ?2, Date_of_Birth = ?3, "
+                            "Address = ?4, Country = ?5, Telephone = ?6, Email_address = ?7, Comments = ?8, "
+                            "Medical = ?9, Insurance = ?10 WHERE ID = ?11"),
+             values);
+    if (db->changes() == 0)
+        throw StoreError(kNotFound,
+                         QStringLiteral("The student with ID %1 is no longer in the records file.").arg(id));
+    if (!photoPath.isEmpty())
+        FileToField(*db, id, photoPath);
+    tx.commit();
+}
+
+void DeleteStudent(qint32 id)
+{
+    auto db = OpenRecordStore();
+    // Both or neither: a failure between the two must not leave sign-offs of
+    // a student who no longer exists.
+    Transaction tx(*db);
+    db->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?1"), {id});
+    db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = ?1"), {id});
+    tx.commit();
+}

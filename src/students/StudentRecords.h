@@ -1,0 +1,60 @@
+#pragma once
+// The students' cards in the records file: finding, reading, writing and
+// deleting them. Plain values in and out; errors travel as exceptions
+// (StoreError, PictureFileError) to the window that asked.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// One row of the search result.
+struct StudentMatch
+{
+    qint32 id = 0;
+    QString firstName;
+    QString lastName;
+    QString dateOfBirth; // DateKey
+    QString country;
+};
+
+// Students whose first and last names contain the typed texts. The texts keep
+// the pattern characters '*', '?', '#' and "[...]"; everything else finds
+// itself, letter case ignored. Rows come in the store's own order.
+QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText);
+
+// A student's card as the windows show and edit it.
+struct StudentCard
+{
+    QString firstName;
+    QString lastName;
+    QString dateOfBirth; // DateKey
+    QString address;
+    QString country;
+    QString telephone;
+    QString email;
+    std::optional<QString> comments; // none when the field is null
+    bool medical = false;
+    bool insurance = false;
+    QByteArray photo; // the stored picture file's bytes; empty when none
+};
+
+bool StudentExists(qint32 id);
+std::optional<StudentCard> LoadStudent(qint32 id);
+
+// True when another card has the same first and last name (letter case
+// ignored) and the same date of birth.
+bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
+
+// Writes a new card and, when photoPath is not empty, the picture file into
+// it, all or nothing. Returns the new student's ID. The card's photo is not
+// used.
+qint32 AddStudent(const StudentCard& card, const QString& photoPath);
+// Rewrites the card of student id; the stored photo is replaced only when
+// photoPath is not empty. All or nothing; a card that is gone is an error.
+void SaveStudent(qint32 id, const StudentCard& card, const QString& photoPath);
+
+// Removes the student's card and every course sign-off of the student, in one
+// transaction. A card that is already gone still has its sign-offs removed.
+void DeleteStudent(qint32 id);
