@@ -10,16 +10,17 @@ constexpr int kNotFound = 12; // SQLite's "not found"
 
 [[noreturn]] void missingStudent(qint32 studentId)
 {
-    throw StoreError(kNotFound, QStringLiteral("The student with ID %1 is no longer in the records file.")
-                                    .arg(studentId));
+    throw StoreError(
+        kNotFound, QStringLiteral("The student with ID %1 is no longer in the records file.").arg(studentId));
 }
 
 [[noreturn]] void tooLarge(const QString& name)
 {
-    throw PictureFileError(QStringLiteral("The file \"%1\" is larger than %2 MB, the largest photo that can be "
-                                          "stored. Please choose a smaller picture.")
-                               .arg(name)
-                               .arg(kMaxPictureFileBytes / (1024 * 1024)));
+    throw PictureFileError(
+        QStringLiteral("The file \"%1\" is larger than %2 MB, the largest photo that can be "
+                       "stored. Please choose a smaller picture.")
+            .arg(name)
+            .arg(kMaxPictureFileBytes / (1024 * 1024)));
 }
 } // namespace
 
@@ -39,15 +40,18 @@ QByteArray ReadPictureFile(const QString& path)
         tooLarge(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PictureFileError(QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+        throw PictureFileError(
+            QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
     // Read at most one byte beyond the limit: the file may have grown since.
     const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw PictureFileError(QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+        throw PictureFileError(
+            QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
     if (bytes.size() > kMaxPictureFileBytes)
         tooLarge(name);
     if (bytes.isEmpty())
-        throw PictureFileError(QStringLiteral("The file \"%1\" is empty. Please choose a picture file.").arg(name));
+        throw PictureFileError(
+            QStringLiteral("The file \"%1\" is empty. Please choose a picture file.").arg(name));
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #include "students/StudentRecords.h"
-#include "students/FieldFileTransfer.h"
 #include "store/RecordStore.h"
+#include "students/FieldFileTransfer.h"
 
 namespace {
 constexpr int kNotFound = 12; // SQLite's "not found"
@@ -13,8 +13,9 @@ QString flagText(bool on)
 // The ten fields that every save writes, in the order of the statements below.
 QVariantList cardValues(const StudentCard& c)
 {
-    return {c.firstName, c.lastName,  c.dateOfBirth,           c.address,        c.country,
-            c.telephone, c.email,     c.comments.value_or(QString()), flagText(c.medical), flagText(c.insurance)};
+    return {c.firstName,         c.lastName,           c.dateOfBirth, c.address,
+            c.country,           c.telephone,          c.email,       c.comments.value_or(QString()),
+            flagText(c.medical), flagText(c.insurance)};
 }
 } // namespace
 
@@ -42,10 +43,11 @@ bool StudentExists(qint32 id)
 std::optional<StudentCard> LoadStudent(qint32 id)
 {
     auto db = OpenRecordStore();
-    Statement st(*db,
-                 QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                                "Email_address, Comments, Medical, Insurance, photo FROM Students WHERE ID = ?1"),
-                 {id});
+    Statement st(
+        *db,
+        QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                       "Email_address, Comments, Medical, Insurance, photo FROM Students WHERE ID = ?1"),
+        {id});
     if (!st.step())
         return std::nullopt;
     StudentCard c;

@@ -9,6 +9,7 @@
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 #include "students/StudentRecords.h"
+#include "students/StudentWidgets.h"
 #include "students/Student_view.h"
 #include "training/Course_Input.h"
 
@@ -88,7 +89,9 @@ Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
     dobmonth->addItems(MonthNames());
     address = named<QPlainTextEdit>(this, "address");
     address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     address->setTabChangesFocus(true);
+    address->setFixedHeight(TextBoxHeight(address, 3));
     country = named<QLineEdit>(this, "country");
     telephone = named<QLineEdit>(this, "telephone");
     email = named<QLineEdit>(this, "email");
@@ -96,7 +99,9 @@ Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
     chkInsurance = named<QCheckBox>(this, "chkInsurance");
     comments = named<QPlainTextEdit>(this, "comments");
     comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     comments->setTabChangesFocus(true);
+    comments->setFixedHeight(TextBoxHeight(comments, 3));
     photo = named<QLabel>(this, "photo");
     photo->setFixedSize(TwipsToPixels(1935), TwipsToPixels(2175));
     photo->setScaledContents(true);
@@ -137,8 +142,6 @@ Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
     grid->setColumnStretch(4, 1);
     grid->addWidget(caption(this, "Label8", QStringLiteral("Comments:"), comments), 8, 0, Qt::AlignTop);
     grid->addWidget(comments, 8, 1, 1, 4);
-    grid->setRowStretch(3, 1);
-    grid->setRowStretch(8, 1);
 
     auto* side = new QVBoxLayout;
     side->addWidget(photo, 0, Qt::AlignHCenter);
@@ -158,8 +161,9 @@ Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {first_name, last_name, dobday,   dobmonth,  dobyear,   address,    country,    telephone,
-                        email,      comments,  btnUpload, btnSave,  btnCancel, chkMedical, chkInsurance};
+    QWidget* order[] = {first_name, last_name, dobday,    dobmonth,   dobyear,
+                        address,    country,   telephone, email,      comments,
+                        btnUpload,  btnSave,   btnCancel, chkMedical, chkInsurance};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -222,7 +226,8 @@ void Student_Input::uploadClicked()
     RunGuarded(this, [this] {
         FileDialogSetup setup;
         setup.title = QStringLiteral("Upload Photo");
-        setup.filter = QStringLiteral("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
+        setup.filter =
+            QStringLiteral("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
         setup.mustExist = true;
         const QString path = CommonDialog1.run(this, setup);
         if (path.isEmpty())
@@ -310,10 +315,11 @@ void Student_Input::saveClicked()
 void Student_Input::cancelClicked()
 {
     const bool editing = appState().EditingStudent;
-    const bool sure = editing ? Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel editing student?"),
-                                         QStringLiteral("Cancel Edit?"))
-                              : Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel new student input?"),
-                                         QStringLiteral("Cancel Input?"));
+    const bool sure =
+        editing ? Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel editing student?"),
+                           QStringLiteral("Cancel Edit?"))
+                : Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel new student input?"),
+                           QStringLiteral("Cancel Input?"));
     if (!sure)
         return;
     RunGuarded(this, [editing] {

@@ -8,6 +8,7 @@
 #include "store/RecordStore.h"
 #include "students/StudentPrintout.h"
 #include "students/StudentRecords.h"
+#include "students/StudentWidgets.h"
 #include "students/Student_Input.h"
 #include "students/Student_Search.h"
 #include "training/Course_Input.h"
@@ -81,6 +82,8 @@ Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setReadOnly(true);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Comments->setFixedHeight(TextBoxHeight(Comments, 5));
     photo = new QLabel(this);
     photo->setObjectName(QStringLiteral("photo"));
     photo->setFixedSize(TwipsToPixels(1815), TwipsToPixels(2055));
@@ -118,6 +121,8 @@ Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
     grid->addWidget(captionLabel(this, "Label10", QStringLiteral("Insurance:")), row, 2);
     grid->addWidget(Insurance, row, 3);
     ++row;
+    // Spare height goes below the rows, not between them.
+    grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
 
     auto* top = new QHBoxLayout;

@@ -1,0 +1,1092 @@
+// Students: the search window, the entry form with its photo, the details
+// view, the photo transfer and the records behind them.
+#include "helpers/DialogDriver.h"
+#include "helpers/TestEnv.h"
+#include "shell/ListView.h"
+#include "store/AppState.h"
+#include "students/FieldFileTransfer.h"
+#include "students/StudentRecords.h"
+#include "students/Student_Input.h"
+#include "students/Student_Search.h"
+#include "students/Student_view.h"
+#include "training/Course_Input.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+QByteArray pictureBytes(const char* format)
+{
+    if (qstrcmp(format, "GIF") == 0) {
+        // A 1x1 GIF; Qt reads GIF but does not write it.
+        static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                            0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                            0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                            0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+        return QByteArray(reinterpret_cast<const char*>(gif), sizeof gif);
+    }
+    QImage image(5, 7, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    image.setPixelColor(0, 0, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QPushButton* button(QWidget* w, const char* name)
+{
+    auto* b = findChildNamed<QPushButton>(w, QLatin1String(name));
+    if (!b)
+        qFatal("no button %s", name);
+    return b;
+}
+
+QString labelText(QWidget* w, const char* name)
+{
+    return findChildNamed<QLabel>(w, QLatin1String(name))->text();
+}
+
+Student_Search* openSearch(MainWindow* main)
+{
+    if (!triggerMenu(main, QStringLiteral("mnuSearch")))
+        return nullptr;
+    return main->findWindow<Student_Search>();
+}
+
+ListView* searchList(Student_Search* w)
+{
+    return findChildNamed<ListView>(w, QStringLiteral("searchList"));
+}
+
+void search(Student_Search* w, const QString& first, const QString& last)
+{
+    findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(first);
+    findChildNamed<QLineEdit>(w, QStringLiteral("last_name"))->setText(last);
+    button(w, "Command1")->click();
+}
+
+QStringList column(const ListView* list, int n)
+{
+    QStringList cells;
+    for (int i = 0; i < list->count(); ++i)
+        cells << (n == 0 ? list->text(i) : list->subItem(i, n));
+    return cells;
+}
+
+// Opens the details view on a student as the search window would.
+Student_view* openView(MainWindow* main, qint32 id, const QString& name = QStringLiteral("Jane Smith"))
+{
+    appState().CurrentId = id;
+    appState().CurrentStudentName = name;
+    return main->showWindow<Student_view>();
+}
+
+Student_Input* openNewForm(MainWindow* main)
+{
+    if (!triggerMenu(main, QStringLiteral("mnuAddStudent")))
+        return nullptr;
+    return main->findWindow<Student_Input>();
+}
+
+struct FormInput
+{
+    QString first = QStringLiteral("Jane");
+    QString last = QStringLiteral("Smith");
+    QString day = QStringLiteral("5");
+    QString month = QStringLiteral("March");
+    QString year = QStringLiteral("1980");
+    QString address = QStringLiteral("1 Harbour Road\nSliema");
+    QString country = QStringLiteral("Malta");
+    QString telephone;
+    QString email;
+    QString comments;
+    bool medical = false;
+    bool insurance = false;
+};
+
+void fillForm(Student_Input* w, const FormInput& in)
+{
+    findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(in.first);
+    findChildNamed<QLineEdit>(w, QStringLiteral("last_name"))->setText(in.last);
+    findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->setEditText(in.day);
+    findChildNamed<QComboBox>(w, QStringLiteral("dobmonth"))->setEditText(in.month);
+    findChildNamed<QComboBox>(w, QStringLiteral("dobyear"))->setEditText(in.year);
+    findChildNamed<QPlainTextEdit>(w, QStringLiteral("address"))->setPlainText(in.address);
+    findChildNamed<QLineEdit>(w, QStringLiteral("country"))->setText(in.country);
+    findChildNamed<QLineEdit>(w, QStringLiteral("telephone"))->setText(in.telephone);
+    findChildNamed<QLineEdit>(w, QStringLiteral("email"))->setText(in.email);
+    findChildNamed<QPlainTextEdit>(w, QStringLiteral("comments"))->setPlainText(in.comments);
+    findChildNamed<QCheckBox>(w, QStringLiteral("chkMedical"))->setChecked(in.medical);
+    findChildNamed<QCheckBox>(w, QStringLiteral("chkInsurance"))->setChecked(in.insurance);
+}
+
+QString statusText(MainWindow* main)
+{
+    return findChildNamed<QLabel>(main, QStringLiteral("StatusPanel1"))->text();
+}
+
+QImage shownPhoto(QWidget* w)
+{
+    return findChildNamed<QLabel>(w, QStringLiteral("photo"))->pixmap().toImage();
+}
+} // namespace
+
+class TestStudents : public QObject
+{
+    Q_OBJECT
+private slots:
+    // ------------------------------------------------------------ search
+
+    void searchFindsByPattern_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("found"); // last names, in any order
+
+        QTest::newRow("anywhere, any case") << "an"
+                                            << "" << QStringList{"Smith", "Brown", "Lee"};
+        QTest::newRow("accented capital") << "É"
+                                          << "" << QStringList{"Zola"};
+        QTest::newRow("accented small") << "é"
+                                        << "" << QStringList{"Zola"};
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << QStringList{"Smith",    "Brown",    "Lee",         "Zola", "O'Neil",
+                                                   "Quote\"s", "Per%cent", "Under_score", "X1Y"};
+        QTest::newRow("star") << "J*e"
+                              << "" << QStringList{"Smith"};
+        QTest::newRow("question mark") << "?an"
+                                       << "" << QStringList{"Smith", "Brown"};
+        QTest::newRow("digit") << ""
+                               << "#" << QStringList{"X1Y"};
+        QTest::newRow("class") << ""
+                               << "[a-c]" << QStringList{"Brown", "Zola", "Per%cent", "Under_score"};
+        QTest::newRow("negated class")
+            << ""
+            << "o[!l]" << QStringList{"Brown", "O'Neil", "Quote\"s", "Under_score"};
+        QTest::newRow("apostrophe") << ""
+                                    << "'" << QStringList{"O'Neil"};
+        QTest::newRow("double quote") << ""
+                                      << "\"" << QStringList{"Quote\"s"};
+        QTest::newRow("percent") << ""
+                                 << "%" << QStringList{"Per%cent"};
+        QTest::newRow("underscore") << ""
+                                    << "_" << QStringList{"Under_score"};
+        QTest::newRow("both boxes") << "a"
+                                    << "e" << QStringList{"Lee", "Under_score"};
+        QTest::newRow("nothing") << "zzz"
+                                 << "" << QStringList{};
+    }
+    void searchFindsByPattern()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QStringList, found);
+        TestEnv env;
+        {
+            auto db = env.open();
+            const QList<QPair<QString, QString>> names = {
+                {"Jane", "Smith"},   {"Dan", "Brown"},       {"ANNA", "Lee"},
+                {"émile", "Zola"},   {"Tom", "O'Neil"},      {"Kim", "Quote\"s"},
+                {"Lou", "Per%cent"}, {"Max", "Under_score"}, {"Zed", "X1Y"}};
+            for (const auto& n : names) {
+                StudentSeed s;
+                s.first = n.first;
+                s.last = n.second;
+                seedStudent(*db, s);
+            }
+        }
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs; // any error message would fail the test
+        Student_Search* w = openSearch(main);
+        QVERIFY(w);
+        search(w, first, last);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QStringList got = column(searchList(w), 0);
+        got.sort();
+        found.sort();
+        QCOMPARE(got, found);
+    }
+
+    void searchListsRowsAndKeepsItsSort()
+    {
+        TestEnv env;
+        qint32 adams = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.first = QStringLiteral("Jane");
+            s.last = QStringLiteral("smith");
+            s.dob = QStringLiteral("19800305");
+            s.country = QStringLiteral("Malta");
+            seedStudent(*db, s);
+            s.first = QStringLiteral("Ann");
+            s.last = QStringLiteral("Adams");
+            s.dob = QStringLiteral("19991230");
+            s.country = QStringLiteral("Gozo");
+            adams = seedStudent(*db, s);
+            s.first = QStringLiteral("Bob");
+            s.last = QStringLiteral("Brown");
+            s.dob = QStringLiteral("20051501"); // text order and date order differ
+            s.dob = QStringLiteral("20050115");
+            s.country = QStringLiteral("Italy");
+            seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Search"));
+        ListView* list = searchList(w);
+        QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Date of Birth"));
+        search(w, QString(), QString());
+        // Store order until a header is clicked.
+        QCOMPARE(column(list, 0), (QStringList{"smith", "Adams", "Brown"}));
+        QCOMPARE(list->key(1), QStringLiteral("%1K").arg(adams));
+        QCOMPARE(list->subItem(0, 1), QStringLiteral("Jane"));
+        QCOMPARE(list->subItem(0, 2), QStringLiteral("05/03/1980"));
+        QCOMPARE(list->subItem(0, 3), QStringLiteral("Malta"));
+        saveScreenshot(w->parentWidget(), QStringLiteral("search"));
+
+        // The first click on "Last Name" flips its ascending default.
+        list->columnHeaderClicked(0);
+        QCOMPARE(column(list, 0), (QStringList{"smith", "Brown", "Adams"}));
+        list->columnHeaderClicked(0);
+        QCOMPARE(column(list, 0), (QStringList{"Adams", "Brown", "smith"}));
+        // Dates by date, not by their day/month/year text.
+        list->columnHeaderClicked(2);
+        QCOMPARE(column(list, 2), (QStringList{"05/03/1980", "30/12/1999", "15/01/2005"}));
+        list->columnHeaderClicked(3);
+        QCOMPARE(column(list, 3), (QStringList{"Gozo", "Italy", "Malta"}));
+        // A new search keeps the sort.
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.last = QStringLiteral("Ames");
+            s.country = QStringLiteral("Albania");
+            seedStudent(*db, s);
+        }
+        search(w, QString(), QString());
+        QCOMPARE(column(list, 3), (QStringList{"Albania", "Gozo", "Italy", "Malta"}));
+    }
+
+    void rowClickSetsTheCurrentStudent()
+    {
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            id = seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        search(w, QString(), QString());
+        ListView* list = searchList(w);
+        const QRect r = list->visualRect(list->model()->index(0, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(appState().CurrentId, id);
+        QCOMPARE(appState().CurrentStudentName, QStringLiteral("Jane Smith"));
+        QVERIFY(!main->isLoaded<Student_view>());
+    }
+
+    void viewSelectedStudent()
+    {
+        TestEnv env;
+        qint32 jane = 0, dan = 0;
+        {
+            auto db = env.open();
+            jane = seedStudent(*db);
+            StudentSeed s;
+            s.first = QStringLiteral("Dan");
+            s.last = QStringLiteral("Brown");
+            dan = seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_Search* w = openSearch(main);
+        QPushButton* view = button(w, "btnViewStudent");
+
+        // No rows, then rows but none selected: nothing happens.
+        view->click();
+        search(w, QString(), QString());
+        view->click();
+        QVERIFY(!main->isLoaded<Student_view>());
+        QVERIFY(main->isShown<Student_Search>());
+
+        // Deleted since the search: nothing is set and nothing opens.
+        ListView* list = searchList(w);
+        list->setSelected(1, true);
+        appState().CurrentId = jane;
+        DeleteStudent(dan);
+        view->click();
+        QVERIFY(!main->isLoaded<Student_view>());
+        QCOMPARE(appState().CurrentId, jane);
+
+        // The selected row wins over an earlier row click.
+        list->setSelected(0, true);
+        appState().CurrentId = 999;
+        appState().CurrentStudentName = QStringLiteral("Someone Else");
+        view->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(appState().CurrentId, jane);
+        QCOMPARE(appState().CurrentStudentName, QStringLiteral("Jane Smith"));
+        QVERIFY(main->isShown<Student_view>());
+        QVERIFY(!main->isShown<Student_Search>());
+        QVERIFY(main->isLoaded<Student_Search>());
+        // The view's load step disabled the menus again.
+        QVERIFY(!menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+    }
+
+    void closeHidesAndTheMenuStartsAfresh()
+    {
+        TestEnv env;
+        {
+            auto db = env.open();
+            seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        QVERIFY(!menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+        search(w, QStringLiteral("Ja"), QString());
+        button(w, "btnClose")->click();
+        QVERIFY(main->isLoaded<Student_Search>());
+        QVERIFY(!main->isShown<Student_Search>());
+        QVERIFY(menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+        w = openSearch(main);
+        QVERIFY(main->isShown<Student_Search>());
+        QCOMPARE(findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->text(), QString());
+        QCOMPARE(searchList(w)->count(), 0);
+    }
+
+    // ------------------------------------------------------------ entry form
+
+    void saveValidatesTheCard_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<QString>("stored");
+
+        const QString badDate = QStringLiteral("You have entered an incorrect date!");
+        const QString incomplete = QStringLiteral("Please complete all fields and try again!");
+        QTest::newRow("31 April") << "Jane"
+                                  << "31"
+                                  << "April"
+                                  << "1990" << badDate << "";
+        QTest::newRow("29 February 1999") << "Jane"
+                                          << "29"
+                                          << "February"
+                                          << "1999" << badDate << "";
+        QTest::newRow("29 February 2000") << "Jane"
+                                          << "29"
+                                          << "February"
+                                          << "2000"
+                                          << ""
+                                          << "20000229";
+        QTest::newRow("day typed 7") << "Jane"
+                                     << "7"
+                                     << "March"
+                                     << "1980"
+                                     << ""
+                                     << "19800307";
+        QTest::newRow("month typed mar") << "Jane"
+                                         << "5"
+                                         << "mar"
+                                         << "1980"
+                                         << ""
+                                         << "19800305";
+        QTest::newRow("month typed 3") << "Jane"
+                                       << "5"
+                                       << "3"
+                                       << "1980"
+                                       << ""
+                                       << "19800305";
+        QTest::newRow("month not a month") << "Jane"
+                                           << "5"
+                                           << "Marzipan"
+                                           << "1980" << badDate << "";
+        QTest::newRow("two-digit year") << "Jane"
+                                        << "5"
+                                        << "March"
+                                        << "80" << badDate << "";
+        QTest::newRow("this year") << "Jane"
+                                   << "1"
+                                   << "January" << QString::number(QDate::currentDate().year()) << ""
+                                   << QString::number(QDate::currentDate().year()) + "0101";
+        QTest::newRow("missing name") << ""
+                                      << "5"
+                                      << "March"
+                                      << "1980" << incomplete << "";
+        QTest::newRow("bad date wins") << ""
+                                       << "31"
+                                       << "April"
+                                       << "1990" << badDate << "";
+        QTest::newRow("spaces count as filled") << " "
+                                                << "5"
+                                                << "March"
+                                                << "1980"
+                                                << ""
+                                                << "19800305";
+    }
+    void saveValidatesTheCard()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, day);
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        QVERIFY(w);
+        FormInput in;
+        in.first = first;
+        in.day = day;
+        in.month = month;
+        in.year = year;
+        fillForm(w, in);
+        DialogDriver dialogs;
+        if (!message.isEmpty())
+            dialogs.button(QMessageBox::Ok);
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        if (!message.isEmpty()) {
+            QCOMPARE(dialogs.seen().first().text, message);
+            QCOMPARE(dialogs.seen().first().title, QStringLiteral("Ambrix"));
+            QCOMPARE(dialogs.seen().first().icon, QMessageBox::NoIcon);
+            QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
+            // The form stays open as typed.
+            QCOMPARE(main->findWindow<Student_Input>(), w);
+            QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), day);
+            return;
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(), stored);
+    }
+
+    void newStudentIsSavedAndTheCourseEditorOpens()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("New Student Input"));
+        // The form opens on 1 January 1910 with the years up to this one.
+        auto* year = findChildNamed<QComboBox>(w, QStringLiteral("dobyear"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), QStringLiteral("1"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobmonth"))->currentText(),
+                 QStringLiteral("January"));
+        QCOMPARE(year->currentText(), QStringLiteral("1910"));
+        QCOMPARE(year->itemText(year->count() - 1), QString::number(QDate::currentDate().year()));
+        saveScreenshot(w->parentWidget(), QStringLiteral("input-new"));
+
+        const QByteArray png = pictureBytes("PNG");
+        const QString photoPath = writeFile(env.folder() + QStringLiteral("/face.png"), png);
+        FormInput in;
+        in.telephone = QStringLiteral("+356 123");
+        in.email = QStringLiteral("jane@example.org");
+        in.comments = QStringLiteral("Two lines\nof comments");
+        in.medical = true;
+        fillForm(w, in);
+        DialogDriver dialogs;
+        dialogs.file(photoPath);
+        button(w, "btnUpload")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().first().nameFilters.first(),
+                 QStringLiteral("Image files (*.jpg *.jpeg *.gif *.png *.bmp)"));
+        QCOMPARE(shownPhoto(w).size(), QSize(5, 7)); // the chosen picture, not the placeholder
+        saveScreenshot(w->parentWidget(), QStringLiteral("input-photo"));
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+
+        auto db = env.open();
+        Statement st(*db,
+                     QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Address, Country, "
+                                    "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName "
+                                    "FROM Students"));
+        QVERIFY(st.step());
+        const qint32 id = qint32(st.integer(0));
+        QCOMPARE(st.text(1), in.first);
+        QCOMPARE(st.text(2), in.last);
+        QCOMPARE(st.text(3), QStringLiteral("19800305"));
+        QCOMPARE(st.text(4), in.address);
+        QCOMPARE(st.text(5), in.country);
+        QCOMPARE(st.text(6), in.telephone);
+        QCOMPARE(st.text(7), in.email);
+        QCOMPARE(st.text(8), in.comments);
+        QCOMPARE(st.text(9), QStringLiteral("True"));
+        QCOMPARE(st.text(10), QStringLiteral("False"));
+        QCOMPARE(st.blob(11), png);
+        QCOMPARE(st.text(12), QStringLiteral("face.png"));
+        QVERIFY(!st.step());
+
+        QCOMPARE(appState().CurrentId, id);
+        QCOMPARE(appState().CurrentStudentName, QStringLiteral("Jane Smith"));
+        QVERIFY(!main->isLoaded<Student_Input>());
+        QVERIFY(main->isShown<Course_Input>());
+        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+    }
+
+    void emptyOptionalFieldsAndNoPhotoAreSaved()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        fillForm(w, FormInput());
+        DialogDriver dialogs;
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        Statement st(
+            *db, QStringLiteral("SELECT Telephone, Email_address, Comments, length(photo) FROM Students"));
+        QVERIFY(st.step());
+        QVERIFY(!st.isNull(0) && st.text(0).isEmpty());
+        QVERIFY(!st.isNull(1) && st.text(1).isEmpty());
+        QVERIFY(!st.isNull(2) && st.text(2).isEmpty());
+        QCOMPARE(st.integer(3), 0);
+    }
+
+    void duplicateNameAndBirthdayAsks()
+    {
+        TestEnv env;
+        {
+            auto db = env.open();
+            seedStudent(*db); // Jane Smith, 5 March 1980
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        FormInput in;
+        in.first = QStringLiteral("JANE");
+        in.last = QStringLiteral("smith");
+        fillForm(w, in);
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::No);
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().first().text,
+                 QStringLiteral(
+                     "A student with this name and date of birth already exists. Save a new card anyway?"));
+        QCOMPARE(dialogs.seen().first().title, QStringLiteral("Ambrix"));
+        QCOMPARE(dialogs.seen().first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(main->findWindow<Student_Input>(), w);
+        QCOMPARE(findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->text(), in.first);
+        {
+            auto db = env.open();
+            QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
+        }
+        // Yes saves a second card.
+        dialogs.button(QMessageBox::Yes);
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 2);
+        QVERIFY(!main->isLoaded<Student_Input>());
+    }
+
+    void editRoundTrip()
+    {
+        TestEnv env;
+        const QByteArray jpeg = pictureBytes("JPEG");
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.dob = QStringLiteral("19850305");
+            s.comments = QVariant(); // null
+            s.medical = QStringLiteral("True");
+            s.insurance = QStringLiteral("False");
+            s.photo = jpeg;
+            id = seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* view = openView(main, id);
+        DialogDriver dialogs;
+        button(view, "btnEditStudent")->click();
+        QVERIFY(appState().EditingStudent);
+        QVERIFY(!main->isShown<Student_view>());
+        auto* w = main->findWindow<Student_Input>();
+        QVERIFY(w && main->isShown<Student_Input>());
+        QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Edit Student"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), QStringLiteral("5"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobmonth"))->currentText(),
+                 QStringLiteral("March"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobyear"))->currentText(),
+                 QStringLiteral("1985"));
+        QCOMPARE(findChildNamed<QLineEdit>(w, QStringLiteral("email"))->text(),
+                 QStringLiteral("jane@example.org"));
+        QVERIFY(findChildNamed<QCheckBox>(w, QStringLiteral("chkMedical"))->isChecked());
+        QVERIFY(!findChildNamed<QCheckBox>(w, QStringLiteral("chkInsurance"))->isChecked());
+        QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("comments"))->toPlainText(), QString());
+        QCOMPARE(shownPhoto(w).size(), QSize(5, 7)); // the stored picture, not the placeholder
+        saveScreenshot(w->parentWidget(), QStringLiteral("input-edit"));
+
+        findChildNamed<QLineEdit>(w, QStringLiteral("country"))->setText(QStringLiteral("Gozo"));
+        findChildNamed<QCheckBox>(w, QStringLiteral("chkMedical"))->setChecked(false);
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(!main->isLoaded<Student_Input>());
+        view = main->findWindow<Student_view>();
+        QVERIFY(view && main->isShown<Student_view>());
+        QCOMPARE(labelText(view, "Country"), QStringLiteral("Gozo"));
+        QCOMPARE(labelText(view, "Medical"), QStringLiteral("No"));
+        // The menus are enabled after the reload: the form's unload came last.
+        QVERIFY(menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+
+        auto db = env.open();
+        Statement st(*db, QStringLiteral("SELECT Country, Date_of_Birth, Comments, photo FROM Students"));
+        QVERIFY(st.step());
+        QCOMPARE(st.text(0), QStringLiteral("Gozo"));
+        QCOMPARE(st.text(1), QStringLiteral("19850305"));
+        QVERIFY(!st.isNull(2));     // saved as the box's empty text
+        QCOMPARE(st.blob(3), jpeg); // no picture chosen: the stored one stays
+    }
+
+    void editShowsAYearOutsideTheListAsText()
+    {
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.dob = QStringLiteral("19001231");
+            id = seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        appState().EditingStudent = true;
+        appState().CurrentId = id;
+        auto* w = main->showWindow<Student_Input>();
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), QStringLiteral("31"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobmonth"))->currentText(),
+                 QStringLiteral("December"));
+        QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobyear"))->currentText(),
+                 QStringLiteral("1900"));
+        // It saves back unchanged.
+        DialogDriver dialogs;
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(),
+                 QStringLiteral("19001231"));
+    }
+
+    void cancelAsksFirst_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new") << false << "Are you sure you wish to cancel new student input?"
+                             << "Cancel Input?";
+        QTest::newRow("edit") << true << "Are you sure you wish to cancel editing student?"
+                              << "Cancel Edit?";
+    }
+    void cancelAsksFirst()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            id = seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = nullptr;
+        if (editing) {
+            button(openView(main, id), "btnEditStudent")->click();
+            w = main->findWindow<Student_Input>();
+        } else {
+            w = openNewForm(main);
+        }
+        const QString photoPath = writeFile(env.folder() + QStringLiteral("/face.bmp"), pictureBytes("BMP"));
+        DialogDriver dialogs;
+        dialogs.file(photoPath);
+        button(w, "btnUpload")->click();
+        findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(QStringLiteral("Changed"));
+
+        dialogs.button(QMessageBox::No);
+        button(w, "btnCancel")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text, text);
+        QCOMPARE(dialogs.seen().last().title, title);
+        QCOMPARE(main->findWindow<Student_Input>(), w);
+        QCOMPARE(findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->text(),
+                 QStringLiteral("Changed"));
+
+        dialogs.button(QMessageBox::Yes);
+        button(w, "btnCancel")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(!main->isLoaded<Student_Input>());
+        QCOMPARE(main->isShown<Student_view>(), editing);
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT First_Name || length(photo) FROM Students")).toString(),
+                 QStringLiteral("Jane0"));
+    }
+
+    void uploadRefusesWhatItCannotTake_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size"); // grown to this size when not -1
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << qint64(-1) << "is empty";
+        QTest::newRow("not a picture")
+            << QByteArray("just some text\n") << qint64(-1) << "is not a picture that can be shown";
+        QTest::newRow("too large") << pictureBytes("PNG") << kMaxPictureFileBytes + 1
+                                   << "is larger than 16 MB";
+    }
+    void uploadRefusesWhatItCannotTake()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        const QImage placeholder = shownPhoto(w);
+        const QString path = writeFile(env.folder() + QStringLiteral("/chosen.jpg"), content);
+        if (size >= 0)
+            QVERIFY(QFile::resize(path, size));
+        DialogDriver dialogs;
+        dialogs.file(path).button(QMessageBox::Ok);
+        button(w, "btnUpload")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY2(dialogs.seen().last().text.contains(message), qPrintable(dialogs.seen().last().text));
+        QCOMPARE(shownPhoto(w), placeholder);
+        // Nothing of it is stored.
+        fillForm(w, FormInput());
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT length(photo) FROM Students")).toLongLong(), 0);
+    }
+
+    void aPictureGoneBeforeSaveWritesNothing()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        const QString path = writeFile(env.folder() + QStringLiteral("/face.png"), pictureBytes("PNG"));
+        fillForm(w, FormInput());
+        DialogDriver dialogs;
+        dialogs.file(path);
+        button(w, "btnUpload")->click();
+        QVERIFY(QFile::remove(path));
+        dialogs.button(QMessageBox::Ok);
+        button(w, "btnSave")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(dialogs.seen().last().text.contains(QStringLiteral("was not found")));
+        QCOMPARE(main->findWindow<Student_Input>(), w);
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
+    }
+
+    // ------------------------------------------------------------ photo transfer
+
+    void photoRoundTripsByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("JPEG") << pictureBytes("JPEG");
+        QTest::newRow("GIF") << pictureBytes("GIF");
+        QTest::newRow("PNG") << pictureBytes("PNG");
+        QTest::newRow("BMP") << pictureBytes("BMP");
+        QTest::newRow("every byte value") << [] {
+            QByteArray b;
+            for (int i = 0; i < 512; ++i)
+                b.append(char(i % 256));
+            return b;
+        }();
+    }
+    void photoRoundTripsByteForByte()
+    {
+        QFETCH(QByteArray, bytes);
+        TestEnv env;
+        auto db = env.open();
+        const qint32 id = seedStudent(*db);
+        const QString in = writeFile(env.folder() + QStringLiteral("/in.pic"), bytes);
+        FileToField(*db, id, in);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT FileName FROM Students")).toString(),
+                 QStringLiteral("in.pic"));
+        const QString out = env.folder() + QStringLiteral("/out.pic");
+        writeFile(out, QByteArray("an older, longer file that is replaced"));
+        FieldToFile(*db, id, out);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        if (QTest::currentDataTag() != QLatin1String("every byte value"))
+            QVERIFY(!QImage::fromData(bytes).isNull());
+    }
+
+    void pictureFileLimits_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << qint64(0) << false;
+        QTest::newRow("one byte") << qint64(1) << true;
+        QTest::newRow("at the limit") << kMaxPictureFileBytes << true;
+        QTest::newRow("one byte over") << kMaxPictureFileBytes + 1 << false;
+    }
+    void pictureFileLimits()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        TestEnv env;
+        const QString path = writeFile(env.folder() + QStringLiteral("/f"), QByteArray());
+        QVERIFY(QFile::resize(path, size));
+        bool threw = false;
+        try {
+            QCOMPARE(ReadPictureFile(path).size(), size);
+        } catch (const PictureFileError&) {
+            threw = true;
+        }
+        QCOMPARE(threw, !accepted);
+    }
+
+    void photoTransferForAMissingStudentFails()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const QString in = writeFile(env.folder() + QStringLiteral("/in.png"), pictureBytes("PNG"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, FileToField(*db, 42, in));
+        QVERIFY_THROWS_EXCEPTION(StoreError, FieldToFile(*db, 42, env.folder() + QStringLiteral("/out.png")));
+        QVERIFY(!QFile::exists(env.folder() + QStringLiteral("/out.png")));
+        QVERIFY_THROWS_EXCEPTION(PictureFileError,
+                                 FileToField(*db, 42, env.folder() + QStringLiteral("/none")));
+    }
+
+    // ------------------------------------------------------------ details view
+
+    void viewShowsTheCard()
+    {
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.address = QStringLiteral("1 Harbour Road\nSliema\nMalta");
+            s.photo = pictureBytes("PNG");
+            id = seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_view* w = openView(main, id);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Viewing Details for Jane Smith"));
+        QCOMPARE(labelText(w, "First_Name"), QStringLiteral("Jane"));
+        QCOMPARE(labelText(w, "Last_Name"), QStringLiteral("Smith"));
+        QCOMPARE(labelText(w, "Date_of_Birth"), QStringLiteral("05/03/1980"));
+        QCOMPARE(labelText(w, "Address"), QStringLiteral("1 Harbour Road\nSliema\nMalta"));
+        QCOMPARE(labelText(w, "Country"), QStringLiteral("Malta"));
+        QCOMPARE(labelText(w, "Telephone"), QStringLiteral("12345"));
+        QCOMPARE(labelText(w, "Email"), QStringLiteral("jane@example.org"));
+        QCOMPARE(labelText(w, "Insurance"), QStringLiteral("Yes"));
+        QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("Comments"))->toPlainText(),
+                 QStringLiteral("Likes wrecks"));
+        QVERIFY(!shownPhoto(w).isNull());
+        QVERIFY(!menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+        saveScreenshot(w->parentWidget(), QStringLiteral("view"));
+    }
+
+    void viewShowsFlagsAndComments_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("comments");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("True, null comments") << QVariant("True") << "Yes" << QVariant() << "No Comments\n";
+        QTest::newRow("False, empty comments") << QVariant("False") << "No" << QVariant("") << "";
+        QTest::newRow("empty flag") << QVariant("") << "No" << QVariant("x") << "x";
+        QTest::newRow("null flag") << QVariant() << "No" << QVariant("x") << "x";
+        QTest::newRow("lower-case true") << QVariant("true") << "No" << QVariant("x") << "x";
+    }
+    void viewShowsFlagsAndComments()
+    {
+        QFETCH(QVariant, flag);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, comments);
+        QFETCH(QString, box);
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            id = seedStudent(*db);
+            db->exec(QStringLiteral("UPDATE Students SET Medical = ?1, Comments = ?2"), {flag, comments});
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, id);
+        QCOMPARE(labelText(w, "Medical"), shown);
+        QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("Comments"))->toPlainText(), box);
+        QVERIFY(shownPhoto(w).isNull());
+    }
+
+    void deleteRemovesTheStudentAndTheirCourses()
+    {
+        TestEnv env;
+        qint32 jane = 0, dan = 0;
+        {
+            auto db = env.open();
+            jane = seedStudent(*db);
+            StudentSeed s;
+            s.first = QStringLiteral("Dan");
+            s.last = QStringLiteral("Brown");
+            dan = seedStudent(*db, s);
+            const qint32 agency = seedAgency(*db, QStringLiteral("Agency"));
+            const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), agency);
+            const qint32 instructor = seedInstructor(*db, QStringLiteral("Ian"), QStringLiteral("1"), agency);
+            for (qint64 date : {20200101, 20200202, 20200303})
+                seedSignOff(*db, jane, course, instructor, date);
+            seedSignOff(*db, dan, course, instructor, 20200101);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Search* search = openSearch(main);
+        ::search(search, QString(), QString());
+        searchList(search)->setSelected(0, true);
+        DialogDriver dialogs;
+        button(search, "btnViewStudent")->click();
+        Student_view* w = main->findWindow<Student_view>();
+        QVERIFY(w);
+
+        dialogs.button(QMessageBox::No);
+        button(w, "btnDelete")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().first().text,
+                 QStringLiteral("Are you sure you wish to delete the student Jane Smith?"));
+        QCOMPARE(dialogs.seen().first().title, QStringLiteral("Delete Student Jane Smith?"));
+        QVERIFY(main->isShown<Student_view>());
+
+        dialogs.button(QMessageBox::Yes);
+        button(w, "btnDelete")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE Student_ID = ?1"), {jane})
+                .toLongLong(),
+            0);
+        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 1);
+        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+        QVERIFY(!main->isShown<Student_view>());
+        QVERIFY(main->isShown<Student_Search>());
+        QCOMPARE(column(searchList(search), 0), QStringList{"Brown"});
+    }
+
+    void deleteOfAVanishedCardStillRemovesItsCourses()
+    {
+        TestEnv env;
+        qint32 jane = 0;
+        {
+            auto db = env.open();
+            jane = seedStudent(*db);
+            seedSignOff(*db, jane, 1, 1, 20200101);
+        }
+        MainWindow* main = env.startMainWindow();
+        openSearch(main);
+        Student_view* w = openView(main, jane);
+        {
+            auto db = env.open();
+            db->exec(QStringLiteral("DELETE FROM Students"));
+        }
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes);
+        button(w, "btnDelete")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
+        QVERIFY(main->isShown<Student_Search>());
+        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 0 "));
+    }
+
+    void aStudentGoneBeforeLoadSendsBackToTheSearch()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Search* search = openSearch(main);
+        main->hideWindow<Student_Search>();
+        DialogDriver dialogs;
+        openView(main, 42);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(dialogs.seen().isEmpty());
+        QVERIFY(main->isLoaded<Student_view>());
+        QVERIFY(!main->isShown<Student_view>());
+        QVERIFY(main->isShown<Student_Search>());
+        QCOMPARE(main->findWindow<Student_Search>(), search);
+    }
+
+    void emailLinkOpensTheMailProgram()
+    {
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            id = seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, id);
+        UrlCatcher catcher;
+        QTest::mouseClick(findChildNamed<QLabel>(w, QStringLiteral("Email")), Qt::LeftButton);
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().toString(), QStringLiteral("mailto:jane@example.org"));
+    }
+
+    void closeReturnsToARefreshedSearch()
+    {
+        TestEnv env;
+        {
+            auto db = env.open();
+            seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_Search* search = openSearch(main);
+        ::search(search, QStringLiteral("a"), QString());
+        searchList(search)->setSelected(0, true);
+        button(search, "btnViewStudent")->click();
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.first = QStringLiteral("Dan");
+            seedStudent(*db, s);
+        }
+        button(main->findWindow<Student_view>(), "Command1")->click();
+        QVERIFY(!main->isLoaded<Student_view>());
+        QVERIFY(main->isShown<Student_Search>());
+        QVERIFY(menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+        QCOMPARE(column(searchList(search), 1), (QStringList{"Jane", "Dan"}));
+    }
+
+    void editCoursesOpensTheCourseEditor()
+    {
+        TestEnv env;
+        qint32 id = 0;
+        {
+            auto db = env.open();
+            id = seedStudent(*db);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, id);
+        button(w, "btnEditCourses")->click();
+        QVERIFY(appState().EditingStudent);
+        QVERIFY(main->isShown<Course_Input>());
+        QVERIFY(main->isLoaded<Student_view>());
+        QVERIFY(!main->isShown<Student_view>());
+    }
+};
+
+AMBRIX_TEST_MAIN(TestStudents)
+#include "test_students.moc"
