@@ -1,0 +1,45 @@
+#pragma once
+// Course sign-offs: which course a student was signed off for, by which
+// instructor, on which date. The store side of the course editor and the
+// printed record; no widgets here.
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+// An entry of a choice list: the record's ID and the name shown.
+struct SignOffChoice
+{
+    qint32 id = 0;
+    QString name;
+};
+
+// One sign-off of a student, with the names it refers to. The agency is the
+// one of the instructor.
+struct SignOff
+{
+    qint32 id = 0;
+    QString course;
+    QString agency;
+    QString instructor;
+    QString agencyNo;
+    QString dateKey; // yyyymmdd
+};
+
+QVector<SignOffChoice> SignOffAgencies();
+QVector<SignOffChoice> SignOffCourses(qint32 agencyId);
+QVector<SignOffChoice> SignOffInstructors(qint32 agencyId);
+
+// A student's sign-offs whose course, instructor, instructor's agency and
+// student all still exist; newest first, or oldest first for the printout.
+// Same-day sign-offs keep the order they were entered in.
+enum class SignOffOrder { NewestFirst, OldestFirst };
+QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order);
+// The query behind StudentSignOffs, one bound parameter (the student's ID).
+// It reads one student's rows through the index on (Student_ID, Date_Started).
+QString StudentSignOffsSql(SignOffOrder order);
+
+// Returns the new row's ID.
+qint32 AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date);
+// Removes all the given rows or, on a failure, none.
+void DeleteSignOffs(const QVector<qint32>& ids);
