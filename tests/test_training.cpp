@@ -88,13 +88,16 @@ struct Editor
     QComboBox* instructor = nullptr;
     ListView* list = nullptr;
 
-    QPushButton* button(const char* name) const { return findChildNamed<QPushButton>(window, QLatin1String(name)); }
+    QPushButton* button(const char* name) const
+    {
+        return findChildNamed<QPushButton>(window, QLatin1String(name));
+    }
     QStringList rowTexts() const
     {
         QStringList t;
         for (int i = 0; i < list->count(); ++i)
-            t << QStringLiteral("%1|%2|%3|%4").arg(list->text(i), list->subItem(i, 1), list->subItem(i, 2),
-                                                   list->subItem(i, 3));
+            t << QStringLiteral("%1|%2|%3|%4")
+                     .arg(list->text(i), list->subItem(i, 1), list->subItem(i, 2), list->subItem(i, 3));
         return t;
     }
 };
@@ -117,7 +120,8 @@ Editor openEditor(MainWindow* main, qint32 student, bool editingStudent = true)
     return e;
 }
 
-const QStringList kGated = {"mnuAddAction", "mnuSearch", "mnuBackup", "mnuRestore", "mnuInstructors", "mnuCourses"};
+const QStringList kGated = {"mnuAddAction", "mnuSearch",      "mnuBackup",
+                            "mnuRestore",   "mnuInstructors", "mnuCourses"};
 
 bool workflowMenusEnabled(MainWindow* main)
 {
@@ -163,7 +167,8 @@ private slots:
         QCOMPARE(e.year->itemText(e.year->count() - 1), QString::number(today.year()));
         QCOMPARE(e.year->currentText(), QString::number(today.year()));
 
-        QCOMPARE(e.list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Date Signed Off"));
+        QCOMPARE(e.list->model()->headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("Date Signed Off"));
         QCOMPARE(e.list->selectionMode(), QAbstractItemView::ExtendedSelection);
         saveScreenshot(e.window->parentWidget(), QStringLiteral("course_input"));
     }
@@ -217,7 +222,8 @@ private slots:
         dialogs.button(QMessageBox::Ok);
         e.button("Command1")->click();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().first().text, QStringLiteral("Please make sure you have selected a course or instructor!"));
+        QCOMPARE(dialogs.seen().first().text,
+                 QStringLiteral("Please make sure you have selected a course or instructor!"));
         QCOMPARE(dialogs.seen().first().icon, QMessageBox::Warning);
         QCOMPARE(dialogs.seen().first().title, QStringLiteral("Ambrix"));
         QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
@@ -229,16 +235,36 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
         QTest::addColumn<qint64>("stored"); // 0: refused
-        QTest::newRow("single-digit day") << "7" << "March" << "2004" << qint64(20040307);
-        QTest::newRow("month typed as three letters") << "15" << "nov" << "1999" << qint64(19991115);
-        QTest::newRow("month typed as a number") << "1" << "12" << "2010" << qint64(20101201);
-        QTest::newRow("29 February, leap year") << "29" << "February" << "2004" << qint64(20040229);
-        QTest::newRow("29 February, common year") << "29" << "February" << "2003" << qint64(0);
-        QTest::newRow("31 February") << "31" << "February" << "2004" << qint64(0);
-        QTest::newRow("31 April") << "31" << "April" << "2004" << qint64(0);
-        QTest::newRow("month not in the list") << "5" << "Smarch" << "2004" << qint64(0);
-        QTest::newRow("two-digit year") << "5" << "May" << "04" << qint64(0);
-        QTest::newRow("day not a number") << "x" << "May" << "2004" << qint64(0);
+        QTest::newRow("single-digit day") << "7"
+                                          << "March"
+                                          << "2004" << qint64(20040307);
+        QTest::newRow("month typed as three letters") << "15"
+                                                      << "nov"
+                                                      << "1999" << qint64(19991115);
+        QTest::newRow("month typed as a number") << "1"
+                                                 << "12"
+                                                 << "2010" << qint64(20101201);
+        QTest::newRow("29 February, leap year") << "29"
+                                                << "February"
+                                                << "2004" << qint64(20040229);
+        QTest::newRow("29 February, common year") << "29"
+                                                  << "February"
+                                                  << "2003" << qint64(0);
+        QTest::newRow("31 February") << "31"
+                                     << "February"
+                                     << "2004" << qint64(0);
+        QTest::newRow("31 April") << "31"
+                                  << "April"
+                                  << "2004" << qint64(0);
+        QTest::newRow("month not in the list") << "5"
+                                               << "Smarch"
+                                               << "2004" << qint64(0);
+        QTest::newRow("two-digit year") << "5"
+                                        << "May"
+                                        << "04" << qint64(0);
+        QTest::newRow("day not a number") << "x"
+                                          << "May"
+                                          << "2004" << qint64(0);
     }
     void dateIsCheckedAndStored()
     {
@@ -304,7 +330,9 @@ private slots:
         auto db = env.open();
         const Reference r = seedReference(*db);
         const qint32 student = seedStudent(*db);
-        const qint32 other = seedStudent(*db, StudentSeed{.first = QStringLiteral("Otto")});
+        StudentSeed otto;
+        otto.first = QStringLiteral("Otto");
+        const qint32 other = seedStudent(*db, otto);
         const qint32 old = seedSignOff(*db, student, r.openWater, r.tom, 19980412);
         const qint32 recent = seedSignOff(*db, student, r.wreck, r.ines, 20030105);
         const qint32 middle = seedSignOff(*db, student, r.advanced, r.mara, 20010930);
@@ -317,8 +345,8 @@ private slots:
 
         Editor e = openEditor(main, student);
         QCOMPARE(e.rowTexts(), (QStringList{"Wreck Diver|abyss agency|Ines Blue|05/01/2003",
-                                                  "Advanced|Coral Agency|Mara Deep|30/09/2001",
-                                                  "Open Water|Coral Agency|Tom Reef|12/04/1998"}));
+                                            "Advanced|Coral Agency|Mara Deep|30/09/2001",
+                                            "Open Water|Coral Agency|Tom Reef|12/04/1998"}));
         QCOMPARE(e.list->key(0), QString::number(recent) + QStringLiteral("ID"));
         QCOMPARE(e.list->key(1), QString::number(middle) + QStringLiteral("ID"));
         QCOMPARE(e.list->key(2), QString::number(old) + QStringLiteral("ID"));
@@ -346,7 +374,8 @@ private slots:
         QFETCH(int, order);
         TestEnv env;
         auto db = env.open();
-        Statement st(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + StudentSignOffsSql(SignOffOrder(order)), {1});
+        Statement st(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + StudentSignOffsSql(SignOffOrder(order)),
+                     {1});
         QStringList plan;
         while (st.step())
             plan << st.text(3);
@@ -381,7 +410,8 @@ private slots:
                  QStringLiteral("Are you sure you wish to delete the selected courses for this student?"));
         QCOMPARE(dialogs.seen().first().title, QStringLiteral("Delete Courses?"));
         QCOMPARE(dialogs.seen().first().buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE ID IN (?, ?)"), {a, c}).toInt(),
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE ID IN (?, ?)"), {a, c})
+                     .toInt(),
                  0);
         QCOMPARE(e.rowTexts(), QStringList{"Advanced|Coral Agency|Tom Reef|01/01/2002"});
     }

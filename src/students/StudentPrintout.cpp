@@ -116,8 +116,8 @@ private:
     // text, which stays steady between fonts that look alike.
     qreal columnX(int column) const
     {
-        static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2, 166};
+        static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
         const QFontMetricsF fm = metrics();
         qreal sum = 0;
         for (int i = 0; i < 26; ++i)
@@ -234,8 +234,8 @@ void paintRecord(QPainter& painter, QPrinter& printer, const QSizeF& printable, 
     head.rule();
     head.down(100);
     head.x = kLeft;
-    head.printLine({QStringLiteral("Course Name"), ColumnStop{50}, QStringLiteral("Instructor"), ColumnStop{100},
-                    QStringLiteral("Date Started")});
+    head.printLine({QStringLiteral("Course Name"), ColumnStop{50}, QStringLiteral("Instructor"),
+                    ColumnStop{100}, QStringLiteral("Date Started")});
     head.down(100);
     head.rule();
     head.down(200);
@@ -299,9 +299,10 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     QString failure;
     if (!info.isNull()) {
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        failure = QStringLiteral("The student record could not be printed on \"%1\". Please check the printer "
-                                 "and try again.")
-                      .arg(info.printerName());
+        failure =
+            QStringLiteral("The student record could not be printed on \"%1\". Please check the printer "
+                           "and try again.")
+                .arg(info.printerName());
     } else {
         const QString path = choosePdfFile(parent);
         if (path.isEmpty())
@@ -309,9 +310,10 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
-        failure = QStringLiteral("The student record could not be saved as \"%1\". Please check that the folder "
-                                 "exists and that you may write to it.")
-                      .arg(QDir::toNativeSeparators(path));
+        failure =
+            QStringLiteral("The student record could not be saved as \"%1\". Please check that the folder "
+                           "exists and that you may write to it.")
+                .arg(QDir::toNativeSeparators(path));
     }
     // One device unit is then one twip, with the origin at the paper's corner.
     printer->setResolution(kTwipsPerInch);

@@ -198,7 +198,8 @@ void Course_Input::Command1_Click()
             Msg::Warn(this, QStringLiteral("Please make sure you have selected a course or instructor!"));
             return;
         }
-        const auto date = ParseDateParts(dateday->currentText(), datemonth->currentText(), dateyear->currentText());
+        const auto date =
+            ParseDateParts(dateday->currentText(), datemonth->currentText(), dateyear->currentText());
         if (!date) {
             Msg::Refuse(this, QStringLiteral("You have entered an incorrect date!"));
             return;
@@ -214,8 +215,10 @@ void Course_Input::btnDelete_Click()
         if (courseList->count() == 0)
             return;
         // Asked even with nothing selected; Yes then only reloads the list.
-        if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the selected courses for this student?"),
-                      QStringLiteral("Delete Courses?")))
+        if (!Msg::Ask(
+                this,
+                QStringLiteral("Are you sure you wish to delete the selected courses for this student?"),
+                QStringLiteral("Delete Courses?")))
             return;
         QVector<qint32> ids;
         for (int row : courseList->selectedRows())

@@ -16,7 +16,8 @@ QVector<SignOffChoice> readSignOffChoices(const QString& sql, const QVariantList
 
 QVector<SignOffChoice> SignOffAgencies()
 {
-    return readSignOffChoices(QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"));
+    return readSignOffChoices(
+        QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"));
 }
 
 QVector<SignOffChoice> SignOffCourses(qint32 agencyId)
@@ -29,8 +30,8 @@ QVector<SignOffChoice> SignOffCourses(qint32 agencyId)
 QVector<SignOffChoice> SignOffInstructors(qint32 agencyId)
 {
     return readSignOffChoices(QStringLiteral("SELECT ID, Instructor FROM Instructors WHERE Agency = ? "
-                                      "ORDER BY Instructor COLLATE PERSON, ID"),
-                       {agencyId});
+                                             "ORDER BY Instructor COLLATE PERSON, ID"),
+                              {agencyId});
 }
 
 QString StudentSignOffsSql(SignOffOrder order)
@@ -73,9 +74,10 @@ QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order)
 qint32 AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
 {
     auto db = OpenRecordStore();
-    db->exec(QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                            "VALUES (?, ?, ?, ?)"),
-             {studentId, courseId, instructorId, DateKey(date).toLongLong()});
+    db->exec(
+        QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
+                       "VALUES (?, ?, ?, ?)"),
+        {studentId, courseId, instructorId, DateKey(date).toLongLong()});
     return qint32(db->lastInsertId());
 }
 

@@ -33,7 +33,11 @@ QVector<SignOffChoice> SignOffInstructors(qint32 agencyId);
 // A student's sign-offs whose course, instructor, instructor's agency and
 // student all still exist; newest first, or oldest first for the printout.
 // Same-day sign-offs keep the order they were entered in.
-enum class SignOffOrder { NewestFirst, OldestFirst };
+enum class SignOffOrder
+{
+    NewestFirst,
+    OldestFirst
+};
 QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order);
 // The query behind StudentSignOffs, one bound parameter (the student's ID).
 // It reads one student's rows through the index on (Student_ID, Date_Started).
