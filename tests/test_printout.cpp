@@ -4,10 +4,14 @@
 // and the photo (pdftoppm). Positions are compared in twips.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "store/AppState.h"
 #include "students/StudentPrintout.h"
+#include "students/Student_view.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRawFont>
 #include <QXmlStreamReader>
 
@@ -513,6 +517,41 @@ private slots:
         VERIFY_NEAR(pages.at(1).words.first().box.left(), 500.0);
         QCOMPARE(ruleHeights(renderPage(f.pdfPath(), 1), 500, 11000).size(), 2);
         QCOMPARE(ruleHeights(renderPage(f.pdfPath(), 2), 500, 11000).size(), 1);
+    }
+
+    void printDetailsPrintsWhatTheViewShows()
+    {
+        Fixture f;
+        // A student with a photo and no comments at all.
+        QImage photo(30, 40, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        StudentSeed seed;
+        seed.first = QStringLiteral("Ana");
+        seed.last = QStringLiteral("Reyes");
+        seed.comments = QVariant();
+        seed.photo = png;
+        AppState& s = appState();
+        s.CurrentId = seedStudent(*f.db, seed);
+        s.CurrentStudentName = QStringLiteral("Ana Reyes");
+        auto* view = f.main->showWindow<Student_view>();
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes).file(f.pdfPath());
+        findChildNamed<QPushButton>(view, QStringLiteral("btnPrint"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        const Page p = readWords(f.pdfPath()).value(0);
+        QCOMPARE(p.lineOf(*p.find(QStringLiteral("Date"))),
+                 (QStringList{"Date", "of", "Birth", "05/03/1980"}));
+        QCOMPARE(p.lineOf(*p.find(QStringLiteral("Comments"))), (QStringList{"Comments", "No", "Comments"}));
+        QCOMPARE(p.lineOf(*p.find(QStringLiteral("Insurance"))), (QStringList{"Insurance", "Yes"}));
+        const QImage page = renderPage(f.pdfPath(), 1);
+        const QColor centre = page.pixel((QPointF(8500 + 900, 2400 + 1000) / kTwipsPerPixel).toPoint());
+        QVERIFY(centre.red() > 200 && centre.green() < 80);
+        QVERIFY(f.main->isShown<Student_view>());
     }
 };
 

@@ -454,17 +454,27 @@ private slots:
         MainWindow* main = env.startMainWindow();
         auto db = env.open();
         seedReference(*db);
-        const qint32 student = seedStudent(*db);
-        appState().CurrentId = student;
+        AppState& s = appState();
+        s.CurrentId = seedStudent(*db);
+        s.CurrentStudentName = QStringLiteral("Jane Smith");
         QPointer<Student_view> before = main->showWindow<Student_view>();
-        main->hideWindow<Student_view>();
+        findChildNamed<QPushButton>(before, QStringLiteral("btnEditCourses"))->click();
+        QVERIFY(main->isShown<Course_Input>());
+        QVERIFY(!main->isShown<Student_view>());
+        QVERIFY(!workflowMenusEnabled(main));
 
-        Editor e = openEditor(main, student, true);
-        e.button("Command1")->click();
-        e.button("Command2")->click();
+        auto* editor = main->findWindow<Course_Input>();
+        findChildNamed<QPushButton>(editor, QStringLiteral("Command1"))->click();
+        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 1);
+        // Changed elsewhere meanwhile: the view must show it after Close.
+        db->exec(QStringLiteral("UPDATE Students SET Country = 'Gozo' WHERE ID = ?"), {s.CurrentId});
+        findChildNamed<QPushButton>(editor, QStringLiteral("Command2"))->click();
+
         QVERIFY(!main->isLoaded<Course_Input>());
-        QVERIFY(before.isNull()); // the view was unloaded and read again
+        QVERIFY(before.isNull()); // unloaded and loaded again
         QVERIFY(main->isShown<Student_view>());
+        QCOMPARE(findChildNamed<QLabel>(main->findWindow<Student_view>(), QStringLiteral("Country"))->text(),
+                 QStringLiteral("Gozo"));
         QVERIFY(workflowMenusEnabled(main));
     }
 

@@ -1,4 +1,5 @@
 #include "training/Course_Input.h"
+#include "reference/ReferenceRecords.h"
 #include "shell/ChoiceList.h"
 #include "shell/Guard.h"
 #include "shell/ListView.h"
@@ -39,9 +40,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
-void fillChoices(QComboBox* box, const QVector<SignOffChoice>& choices)
+template <class Choices> void fillChoices(QComboBox* box, const Choices& choices)
 {
-    for (const SignOffChoice& c : choices)
+    for (const auto& c : choices)
         AddChoice(box, c.name, c.id);
 }
 } // namespace
@@ -151,7 +152,7 @@ void Course_Input::load()
 
     RunGuarded(this, [&] {
         // With no agency at all the lists stay empty and "Add Course" warns.
-        fillChoices(cmbAgency, SignOffAgencies());
+        fillChoices(cmbAgency, ReadAgencyChoices());
         if (cmbAgency->count() > 0) {
             cmbAgency->setCurrentIndex(0);
             fillForAgency();

@@ -14,12 +14,6 @@ QVector<SignOffChoice> readSignOffChoices(const QString& sql, const QVariantList
 }
 } // namespace
 
-QVector<SignOffChoice> SignOffAgencies()
-{
-    return readSignOffChoices(
-        QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"));
-}
-
 QVector<SignOffChoice> SignOffCourses(qint32 agencyId)
 {
     return readSignOffChoices(

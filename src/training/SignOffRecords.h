@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-// An entry of a choice list: the record's ID and the name shown.
+// An entry of the course or instructor list: the record's ID and the name shown.
 struct SignOffChoice
 {
     qint32 id = 0;
@@ -26,7 +26,6 @@ struct SignOff
     QString dateKey; // yyyymmdd
 };
 
-QVector<SignOffChoice> SignOffAgencies();
 QVector<SignOffChoice> SignOffCourses(qint32 agencyId);
 QVector<SignOffChoice> SignOffInstructors(qint32 agencyId);
 
