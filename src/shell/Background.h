@@ -1,8 +1,10 @@
 #pragma once
-// The picture behind the child windows.
+// The picture behind the child windows: the built-in one, or one the user
+// chose, kept as the per-user setting "Setup/BGImage" and used from the next
+// start. It is drawn once per run, for the main window's size at its first
+// showing, and never redrawn.
 
 class MainWindow;
-class QWidget;
 
 // Menu "Set Background Image": choose a picture for the next start.
 void SetBackgroundImage(MainWindow* main);

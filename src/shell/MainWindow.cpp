@@ -7,6 +7,7 @@
 #include "reports/frmCoursesCompleted.h"
 #include "shell/Background.h"
 #include "shell/Guard.h"
+#include "shell/HelpPage.h"
 #include "shell/Messages.h"
 #include "shell/Workflow.h"
 #include "shell/frmAbout.h"
@@ -265,9 +266,7 @@ void MainWindow::exportEmailList()
 
 void MainWindow::openHelp()
 {
-    const QString page = appState().ProgramFolder + QStringLiteral("/help/index.html");
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        Msg::Refuse(this, QStringLiteral("Error 429: No web browser could be started to show the help page."));
+    OpenHelpPage(this);
 }
 
 void MainWindow::showAbout()

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/frmSplash.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 
@@ -18,8 +19,18 @@ bool StartAmbrix()
     } catch (const StoreError& e) {
         Msg::Refuse(nullptr, QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message()));
     }
-    auto* main = new MainWindow();
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    main->showMaximized();
+    // The splash window opens the main window as it unloads.
+    (new frmSplash())->show();
     return true;
+}
+
+MainWindow* ShowMainWindow()
+{
+    MainWindow* main = MainWindow::instance();
+    if (!main) {
+        main = new MainWindow();
+        main->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    main->showMaximized();
+    return main;
 }
