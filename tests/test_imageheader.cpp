@@ -119,60 +119,72 @@ private slots:
         QVERIFY2(progressive.contains("\xFF\xC2"), "the encoder wrote no progressive frame");
         QTest::newRow("jpeg baseline") << write("base.jpg", baseline) << 2 << 800 << 600 << 24 << false;
         QTest::newRow("jpeg progressive") << write("prog.jpg", progressive) << 2 << 800 << 600 << 24 << false;
-        QTest::newRow("jpeg greyscale") << write("grey.jpg", encode(picture(320, 240, QImage::Format_Grayscale8), "jpeg"))
-                                        << 2 << 320 << 240 << 8 << false;
-        QTest::newRow("jpeg behind 100 bytes") << write("behind.bin", QByteArray(100, 'x') + baseline) << 2 << 800
-                                               << 600 << 24 << false;
-        QTest::newRow("png colour") << write("rgb.png", encode(picture(300, 200, QImage::Format_RGB32), "png")) << 3
-                                    << 300 << 200 << 24 << false;
-        QTest::newRow("png colour alpha") << write("argb.png", encode(picture(30, 20, QImage::Format_ARGB32), "png"))
-                                          << 3 << 30 << 20 << 32 << false;
-        QTest::newRow("png palette") << write("pal.png", encode(picture(300, 200, QImage::Format_Indexed8), "png"))
+        QTest::newRow("jpeg greyscale")
+            << write("grey.jpg", encode(picture(320, 240, QImage::Format_Grayscale8), "jpeg")) << 2 << 320
+            << 240 << 8 << false;
+        QTest::newRow("jpeg behind 100 bytes")
+            << write("behind.bin", QByteArray(100, 'x') + baseline) << 2 << 800 << 600 << 24 << false;
+        QTest::newRow("png colour") << write("rgb.png",
+                                             encode(picture(300, 200, QImage::Format_RGB32), "png"))
+                                    << 3 << 300 << 200 << 24 << false;
+        QTest::newRow("png colour alpha")
+            << write("argb.png", encode(picture(30, 20, QImage::Format_ARGB32), "png")) << 3 << 30 << 20 << 32
+            << false;
+        QTest::newRow("png palette") << write("pal.png",
+                                              encode(picture(300, 200, QImage::Format_Indexed8), "png"))
                                      << 3 << 300 << 200 << 8 << false;
-        QTest::newRow("png grey 16") << write("g16.png", encode(picture(7, 5, QImage::Format_Grayscale16), "png"))
+        QTest::newRow("png grey 16") << write("g16.png",
+                                              encode(picture(7, 5, QImage::Format_Grayscale16), "png"))
                                      << 3 << 7 << 5 << 16 << false;
-        QTest::newRow("bmp 24-bit") << write("rgb.bmp", encode(picture(640, 480, QImage::Format_RGB888), "bmp")) << 4
-                                    << 640 << 480 << 24 << false;
+        QTest::newRow("bmp 24-bit") << write("rgb.bmp",
+                                             encode(picture(640, 480, QImage::Format_RGB888), "bmp"))
+                                    << 4 << 640 << 480 << 24 << false;
         QTest::newRow("gif logo") << QStringLiteral(":/images/logo.gif") << 1 << 100 << 86 << 7 << false;
 
         // Crafted heads.
-        QTest::newRow("png grey alpha") << write("ga.png", pngHead(10, 20, 8, 4)) << 3 << 10 << 20 << 16 << false;
-        QTest::newRow("png colour 16-bit") << write("c16.png", pngHead(10, 20, 16, 2)) << 3 << 10 << 20 << 48 << false;
-        QTest::newRow("png palette 4-bit") << write("p4.png", pngHead(10, 20, 4, 3)) << 3 << 10 << 20 << 8 << false;
-        QTest::newRow("png colour type 5") << write("c5.png", pngHead(300, 200, 8, 5)) << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("png grey alpha")
+            << write("ga.png", pngHead(10, 20, 8, 4)) << 3 << 10 << 20 << 16 << false;
+        QTest::newRow("png colour 16-bit")
+            << write("c16.png", pngHead(10, 20, 16, 2)) << 3 << 10 << 20 << 48 << false;
+        QTest::newRow("png palette 4-bit")
+            << write("p4.png", pngHead(10, 20, 4, 3)) << 3 << 10 << 20 << 8 << false;
+        QTest::newRow("png colour type 5")
+            << write("c5.png", pngHead(300, 200, 8, 5)) << 0 << 0 << 0 << 0 << false;
         QTest::newRow("png low 16 bits of size")
             << write("big.png", pngHead(0x12345, 0x10002, 8, 0)) << 3 << 0x2345 << 2 << 8 << false;
-        QTest::newRow("png depth overflow") << write("ovf.png", pngHead(300, 200, 64, 6)) << 3 << 0 << 0 << 0 << true;
+        QTest::newRow("png depth overflow")
+            << write("ovf.png", pngHead(300, 200, 64, 6)) << 3 << 0 << 0 << 0 << true;
         QTest::newRow("gif F7") << write("f7.gif", gifHead(640, 480, 0xF7)) << 1 << 640 << 480 << 8 << false;
         QTest::newRow("gif 80") << write("80.gif", gifHead(1, 65535, 0x80)) << 1 << 1 << 65535 << 1 << false;
-        QTest::newRow("bmp negative height") << write("neg.bmp", bmpHead(640, -100, 32)) << 4 << 640 << 65436 << 32
-                                             << false;
+        QTest::newRow("bmp negative height")
+            << write("neg.bmp", bmpHead(640, -100, 32)) << 4 << 640 << 65436 << 32 << false;
         QTest::newRow("BM alone") << write("bm.txt", "BM") << 4 << 0 << 0 << 0 << false;
         QTest::newRow("jpeg depth overflow")
             << write("ovf.jpg", jpegWithSofAt(20, 32)) << 2 << 800 << 600 << 0 << true;
         QTest::newRow("jpeg huffman table is no frame")
-            << write("dht.jpg", QByteArray("\xFF\xD8\xFF\xC4", 4) + be16(4) + QByteArray(2, '\0') + "\xFF\xC1" + be16(11) +
-                                    char(8) + be16(7) + be16(9) + char(1))
+            << write("dht.jpg", QByteArray("\xFF\xD8\xFF\xC4", 4) + be16(4) + QByteArray(2, '\0') +
+                                    "\xFF\xC1" + be16(11) + char(8) + be16(7) + be16(9) + char(1))
             << 2 << 9 << 7 << 8 << false;
 
         // The bounds of the search and of the walk.
         QTest::newRow("frame at the last walked position")
             << write("sof65524.jpg", jpegWithSofAt(65524)) << 2 << 800 << 600 << 24 << false;
-        QTest::newRow("frame one beyond") << write("sof65525.jpg", jpegWithSofAt(65525)) << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("frame one beyond")
+            << write("sof65525.jpg", jpegWithSofAt(65525)) << 0 << 0 << 0 << 0 << false;
         QTest::newRow("frame behind a large segment")
             << write("sof70000.jpg", jpegWithSofAt(70000)) << 0 << 0 << 0 << 0 << false;
         QTest::newRow("start of image at the search's end")
-            << write("soi65522.bin", QByteArray(65522, '\0') + "\xFF\xD8\xFF\xC0" + be16(17) + char(8) + be16(3) +
-                                         be16(4) + char(1) + QByteArray(10, '\0'))
+            << write("soi65522.bin", QByteArray(65522, '\0') + "\xFF\xD8\xFF\xC0" + be16(17) + char(8) +
+                                         be16(3) + be16(4) + char(1) + QByteArray(10, '\0'))
             << 2 << 4 << 3 << 8 << false;
         QTest::newRow("start of image past the walk")
-            << write("soi65524.bin", QByteArray(65524, '\0') + "\xFF\xD8\xFF\xC0" + QByteArray(20, '\x01')) << 0 << 0
-            << 0 << 0 << false;
+            << write("soi65524.bin", QByteArray(65524, '\0') + "\xFF\xD8\xFF\xC0" + QByteArray(20, '\x01'))
+            << 0 << 0 << 0 << 0 << false;
 
         // Nothing to recognise.
         QTest::newRow("empty file") << write("empty.jpg", QByteArray()) << 0 << 0 << 0 << 0 << false;
-        QTest::newRow("text file") << write("text.gif", "Dear diary, today we saw a turtle.\n") << 0 << 0 << 0 << 0
-                                   << false;
+        QTest::newRow("text file") << write("text.gif", "Dear diary, today we saw a turtle.\n") << 0 << 0 << 0
+                                   << 0 << false;
         QTest::newRow("missing file") << m_dir.filePath("missing.jpg") << 0 << 0 << 0 << 0 << false;
         QTest::newRow("a folder cannot be read") << m_dir.path() << 0 << 0 << 0 << 0 << true;
     }
@@ -266,7 +278,8 @@ private slots:
             fileFailed = true;
         }
         try {
-            fromMemory.ReadImageHeader(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+            fromMemory.ReadImageHeader(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       bytes.size());
         } catch (const ImageReadError&) {
             memoryFailed = true;
         }

@@ -89,7 +89,9 @@ void SetBackgroundImage(MainWindow* main)
     }
     if (details.ImageType() != ReadImageDetails::NotRecognised) {
         QSettings().setValue(kSettingKey, path);
-        Msg::Refuse(main, QStringLiteral("Your new background will be displayed the next time you start the application"));
+        Msg::Refuse(
+            main,
+            QStringLiteral("Your new background will be displayed the next time you start the application"));
     } else {
         Msg::Warn(main, QStringLiteral("The image format was not recognised"));
     }

@@ -13,5 +13,6 @@ QString HelpPagePath()
 void OpenHelpPage(QWidget* parent)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath())))
-        Msg::Refuse(parent, QStringLiteral("Error 429: No web browser could be started to show the help page."));
+        Msg::Refuse(parent,
+                    QStringLiteral("Error 429: No web browser could be started to show the help page."));
 }

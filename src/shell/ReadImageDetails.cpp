@@ -53,7 +53,8 @@ void ReadImageDetails::ReadImageInfo(const QString& sFileName)
             throw ImageReadError(75, QStringLiteral("Path/File access error: %1").arg(file.errorString()));
         qint64 filled = 0;
         while (filled < qint64(kHeaderSize)) {
-            const qint64 got = file.read(reinterpret_cast<char*>(head.data()) + filled, qint64(kHeaderSize) - filled);
+            const qint64 got =
+                file.read(reinterpret_cast<char*>(head.data()) + filled, qint64(kHeaderSize) - filled);
             if (got < 0)
                 throw ImageReadError(57, QStringLiteral("Device I/O error: %1").arg(file.errorString()));
             if (got == 0)

@@ -26,7 +26,14 @@ private:
 class ReadImageDetails
 {
 public:
-    enum Type { NotRecognised = 0, Gif = 1, Jpeg = 2, Png = 3, Bmp = 4 };
+    enum Type
+    {
+        NotRecognised = 0,
+        Gif = 1,
+        Jpeg = 2,
+        Png = 3,
+        Bmp = 4
+    };
     // Only this many bytes of a file are ever looked at.
     static constexpr std::size_t kHeaderSize = 65536;
 

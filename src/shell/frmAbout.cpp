@@ -41,7 +41,8 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     // Enter on this button runs it; elsewhere Enter means OK (keyPressEvent).
     cmdSysInfo->setAutoDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { cmdOK_Click(); }); });
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { cmdSysInfo_Click(); }); });
+    connect(cmdSysInfo, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { cmdSysInfo_Click(); }); });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 12, 12, 12);
@@ -118,8 +119,8 @@ void frmAbout::StartSysInfo()
                     QStringLiteral("PATH"), path)) {
         started = QProcess::startDetached(path, {});
     } else if (GetKeyValue(Registry::HKEY_LOCAL_MACHINE,
-                           QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"),
-                           path)) {
+                           QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                           QStringLiteral("MSINFO"), path)) {
         const QString program = path + QStringLiteral("/MSINFO32.EXE");
         if (QFileInfo(program).isFile())
             started = QProcess::startDetached(program, {});

@@ -22,7 +22,8 @@ public:
     // Reads one registry value into KeyVal (text, or a number in decimal; any
     // other kind leaves KeyVal as it was). False, with KeyVal empty, when the
     // value is missing or longer than 1024 characters.
-    static bool GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal);
+    static bool GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef,
+                            QString& KeyVal);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
