@@ -67,6 +67,7 @@ private slots:
             << "SELECT * FROM Student_Courses WHERE Date_Started > 20030101 AND Date_Started < 20040101";
         QTest::newRow("courses of an agency") << "SELECT * FROM Courses WHERE agency = 2";
         QTest::newRow("instructors of an agency") << "SELECT * FROM Instructors WHERE agency = 2";
+        QTest::newRow("student count") << "SELECT count(*) FROM students";
     }
     void lookupsUseIndexes()
     {

@@ -27,6 +27,8 @@ const TableDef kTables[] = {
 };
 
 const char* const kIndexes[] = {
+    // Counting students reads this narrow index instead of rows with their photos.
+    "CREATE INDEX idx_students_names ON Students(Last_Name, First_Name)",
     "CREATE INDEX idx_student_courses_student ON Student_Courses(Student_ID, Date_Started)",
     "CREATE INDEX idx_student_courses_course ON Student_Courses(Course_ID)",
     "CREATE INDEX idx_student_courses_instructor ON Student_Courses(Instructor_ID, Date_Started)",
