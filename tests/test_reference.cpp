@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,8 +172,8 @@ QStringList comboTexts(QComboBox* box)
 void click(QWidget* window, const char* button)
 {
     auto* b = findChildNamed<QPushButton>(window, QLatin1String(button));
-    QVERIFY2(b, button);
-    b->click();
+    QVERIFY2(b && b->isVisible(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void selectOnly(ListView* list, const QStringList& texts)
@@ -803,6 +804,23 @@ private slots:
         QCOMPARE(countRows(*db, "Instructors"), 3);
         QCOMPARE(db->scalar("SELECT Instructor FROM Instructors WHERE ID = 2").toString(),
                  QStringLiteral("Bob Ray"));
+    }
+
+    void missingStoreIsReportedAndTheListStillOpens()
+    {
+        const Variation& v = variation("courses");
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(QFile::remove(env.storePath()));
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, v.menu));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(dialogs.seen().first().text.startsWith(QStringLiteral("Error 14: ")));
+        QVERIFY(listWindow(main, v));
+        QCOMPARE(listOf(main, v)->count(), 0);
+        QVERIFY(gatedEnabled(main, false));
+        QVERIFY(!QFile::exists(env.storePath()));
     }
 
     void saveOfAVanishedRowShowsTheError()

@@ -32,9 +32,13 @@ QPushButton* addButton(QWidget* owner, QBoxLayout* row, const char* name, const 
     return b;
 }
 
-void showWindow(const WindowType& type)
+// Unloads the editor (the caller itself: nothing of it may be touched after
+// this) and shows the list window, which loads afresh.
+void backToList(const ReferenceKind& kind)
 {
-    MainWindow::instance()->showChild(type.meta, type.create);
+    MainWindow* main = MainWindow::instance();
+    main->unloadChild(kind.editorWindow.meta);
+    main->showChild(kind.listWindow.meta, kind.listWindow.create);
 }
 
 // Add and Edit expect a freshly loaded editor (designed caption, empty boxes),
@@ -263,8 +267,8 @@ void ReferenceEditor::cmdSaveClicked()
             if (!f.isAgency) {
                 values.append({f.storeField, m_boxes.at(i)->text()});
             } else if (m_cmbAgency->currentIndex() < 0) {
-                // Only when the agencies vanished under an open editor; a
-                // row without an agency would drop out of every list.
+                // Reached only when the agencies changed behind the windows'
+                // back; a row without an agency would drop out of every list.
                 Msg::Refuse(this, kNoAgency);
                 return;
             } else {
@@ -272,17 +276,11 @@ void ReferenceEditor::cmdSaveClicked()
             }
         }
         SaveReference(m_kind.table, m_editedId, values);
-        const ReferenceKind& kind = m_kind;
-        MainWindow::instance()->unloadChild(kind.editorWindow.meta); // destroys this editor
-        showWindow(kind.listWindow);
+        backToList(m_kind);
     });
 }
 
 void ReferenceEditor::cmdCancelClicked()
 {
-    RunGuarded(this, [this] {
-        const ReferenceKind& kind = m_kind;
-        MainWindow::instance()->unloadChild(kind.editorWindow.meta); // destroys this editor
-        showWindow(kind.listWindow);
-    });
+    RunGuarded(this, [this] { backToList(m_kind); });
 }

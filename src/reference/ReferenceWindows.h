@@ -106,9 +106,6 @@ public:
     // Prepares a freshly loaded editor to change row id, filled from its list cells.
     void beginEdit(qint32 id, const QStringList& cells, const QVector<AgencyChoice>& agencies);
 
-    // The row being changed, or none while adding.
-    std::optional<qint32> editedId() const { return m_editedId; }
-
 private slots:
     void cmdSaveClicked();
     void cmdCancelClicked();
