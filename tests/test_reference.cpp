@@ -54,8 +54,7 @@ const Variation& variation(const QString& name)
           "Edit Agency",
           "Add New Agency",
           "Instructors or courses are using this agency, you cannot delete this agency as it will break "
-          "database "
-          "integrety!",
+          "database integrety!",
           "Are you sure you wish to delete the selected agency?",
           "Delete Agency?",
           "SELECT Name, NULL, NULL FROM Agencies WHERE ID = ?1"}},
