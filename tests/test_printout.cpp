@@ -154,6 +154,15 @@ struct Fixture
 
     QString pdfPath() const { return env.folder() + QStringLiteral("/record.pdf"); }
 
+    // The student's sign-offs for one course with one instructor, on the given dates.
+    void signOffs(const QList<qint64>& dates)
+    {
+        const qint32 tom = seedInstructor(*db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), coral);
+        const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), coral);
+        for (qint64 date : dates)
+            seedSignOff(*db, student, course, tom, date);
+    }
+
     // Prints through the offer of a PDF file, as a user without a printer would.
     QList<Page> print(const StudentRecordPrint& r)
     {
@@ -405,12 +414,13 @@ private slots:
     {
         QFETCH(int, rows);
         Fixture f;
-        const qint32 tom = seedInstructor(*f.db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), f.coral);
-        const qint32 course = seedCourse(*f.db, QStringLiteral("Open Water"), f.coral);
+        QList<qint64> dates;
         for (int i = 0; i < rows; ++i)
-            seedSignOff(*f.db, f.student, course, tom, 20030105 + i);
+            dates << 20030105 + i;
+        f.signOffs(dates);
         const Page p = f.print(record(f.student)).value(0);
-        const QList<qreal> rules = ruleHeights(renderPage(f.pdfPath(), 1), 500, 11000);
+        const QImage page = renderPage(f.pdfPath(), 1);
+        const QList<qreal> rules = ruleHeights(page, 500, 11000);
         QCOMPARE(rules.size(), 3);
 
         // 100 below the "Courses" line, 100 above and below the header line,
@@ -430,7 +440,6 @@ private slots:
             QVERIFY(qAbs(rules.at(2) - (lastRow->box.bottom() + 100)) < tolerance);
         }
         // Each rule runs from 500 to 11000.
-        const QImage page = renderPage(f.pdfPath(), 1);
         const int y = int(rules.at(2) / kTwipsPerPixel);
         int from = -1, to = -1;
         for (int x = 0; x < page.width(); ++x) {
@@ -454,10 +463,10 @@ private slots:
     {
         QFETCH(int, courses);
         Fixture f;
-        const qint32 tom = seedInstructor(*f.db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), f.coral);
-        const qint32 course = seedCourse(*f.db, QStringLiteral("Open Water"), f.coral);
+        QList<qint64> dates;
         for (int i = 0; i < courses; ++i)
-            seedSignOff(*f.db, f.student, course, tom, 19900101 + 10000 * (i / 12) + 100 * (i % 12));
+            dates << 19900101 + 10000 * (i / 12) + 100 * (i % 12);
+        f.signOffs(dates);
         StudentRecordPrint r = record(f.student);
         QImage photo(30, 40, QImage::Format_RGB32);
         photo.fill(Qt::red);
@@ -486,15 +495,14 @@ private slots:
     void aLongRecordRunsOntoASecondPage()
     {
         Fixture f;
-        const qint32 tom = seedInstructor(*f.db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), f.coral);
-        const qint32 course = seedCourse(*f.db, QStringLiteral("Open Water"), f.coral);
-        const int count = 60;
+        QList<qint64> keys;
         QStringList dates;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < 60; ++i) {
             const QDate d = QDate(1990, 1, 1).addDays(i * 40);
-            seedSignOff(*f.db, f.student, course, tom, d.toString(QStringLiteral("yyyyMMdd")).toLongLong());
+            keys << d.toString(QStringLiteral("yyyyMMdd")).toLongLong();
             dates << d.toString(QStringLiteral("dd/MM/yyyy"));
         }
+        f.signOffs(keys);
         const QList<Page> pages = f.print(record(f.student));
         QCOMPARE(pages.size(), 2);
 

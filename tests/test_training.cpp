@@ -2,6 +2,7 @@
 // a student's courses, and the way back to the details view.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "reference/frmAgencies.h"
 #include "shell/ListView.h"
 #include "store/AppState.h"
 #include "store/DateKey.h"
@@ -235,36 +236,20 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
         QTest::addColumn<qint64>("stored"); // 0: refused
-        QTest::newRow("single-digit day") << "7"
-                                          << "March"
-                                          << "2004" << qint64(20040307);
-        QTest::newRow("month typed as three letters") << "15"
-                                                      << "nov"
-                                                      << "1999" << qint64(19991115);
-        QTest::newRow("month typed as a number") << "1"
-                                                 << "12"
-                                                 << "2010" << qint64(20101201);
-        QTest::newRow("29 February, leap year") << "29"
-                                                << "February"
-                                                << "2004" << qint64(20040229);
-        QTest::newRow("29 February, common year") << "29"
-                                                  << "February"
-                                                  << "2003" << qint64(0);
-        QTest::newRow("31 February") << "31"
-                                     << "February"
-                                     << "2004" << qint64(0);
-        QTest::newRow("31 April") << "31"
-                                  << "April"
-                                  << "2004" << qint64(0);
-        QTest::newRow("month not in the list") << "5"
-                                               << "Smarch"
-                                               << "2004" << qint64(0);
-        QTest::newRow("two-digit year") << "5"
-                                        << "May"
-                                        << "04" << qint64(0);
-        QTest::newRow("day not a number") << "x"
-                                          << "May"
-                                          << "2004" << qint64(0);
+        auto row = [](const char* name, const char* day, const char* month, const char* year, qint64 stored) {
+            QTest::newRow(name) << QString::fromLatin1(day) << QString::fromLatin1(month)
+                                << QString::fromLatin1(year) << stored;
+        };
+        row("single-digit day", "7", "March", "2004", 20040307);
+        row("month typed as three letters", "15", "nov", "1999", 19991115);
+        row("month typed as a number", "1", "12", "2010", 20101201);
+        row("29 February, leap year", "29", "February", "2004", 20040229);
+        row("29 February, common year", "29", "February", "2003", 0);
+        row("31 February", "31", "February", "2004", 0);
+        row("31 April", "31", "April", "2004", 0);
+        row("month not in the list", "5", "Smarch", "2004", 0);
+        row("two-digit year", "5", "May", "04", 0);
+        row("day not a number", "x", "May", "2004", 0);
     }
     void dateIsCheckedAndStored()
     {
@@ -476,6 +461,42 @@ private slots:
         QCOMPARE(findChildNamed<QLabel>(main->findWindow<Student_view>(), QStringLiteral("Country"))->text(),
                  QStringLiteral("Gozo"));
         QVERIFY(workflowMenusEnabled(main));
+    }
+
+    void staysWithItsStudentWhenTheAgencyListReusesTheSharedId()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        auto db = env.open();
+        StudentSeed otto;
+        otto.first = QStringLiteral("Otto");
+        const qint32 ottoId = seedStudent(*db, otto);
+        const Reference r = seedReference(*db);
+        QCOMPARE(r.coral, ottoId); // the agency's ID is also Otto's
+        AppState& s = appState();
+        s.CurrentId = seedStudent(*db);
+        s.CurrentStudentName = QStringLiteral("Jane Smith");
+        const qint32 jane = s.CurrentId;
+        findChildNamed<QPushButton>(main->showWindow<Student_view>(), QStringLiteral("btnEditCourses"))
+            ->click();
+        auto* editor = main->findWindow<Course_Input>();
+
+        // "View/Edit Agencies" stays available; editing Coral Agency sets the shared ID.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+        auto* agencies =
+            findChildNamed<ListView>(main->findWindow<frmAgencies>(), QStringLiteral("lstAgencies"));
+        agencies->setSelected(1, true);
+        QCOMPARE(agencies->text(1), QStringLiteral("Coral Agency"));
+        findChildNamed<QPushButton>(main->findWindow<frmAgencies>(), QStringLiteral("cmdEdit"))->click();
+        QCOMPARE(s.CurrentId, ottoId);
+
+        findChildNamed<QPushButton>(editor, QStringLiteral("Command1"))->click();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Student_ID FROM Student_Courses")).toInt(), jane);
+        QCOMPARE(findChildNamed<ListView>(editor, QStringLiteral("courseList"))->count(), 1);
+        findChildNamed<QPushButton>(editor, QStringLiteral("Command2"))->click();
+        QCOMPARE(
+            findChildNamed<QLabel>(main->findWindow<Student_view>(), QStringLiteral("First_Name"))->text(),
+            QStringLiteral("Jane"));
     }
 
     void closeAfterANewStudentJustCloses()

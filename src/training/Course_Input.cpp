@@ -135,7 +135,11 @@ Course_Input::Course_Input(QWidget* parent) : ChildWindow(parent)
 void Course_Input::load()
 {
     DisableWorkflowMenus();
-    Header->setText(QStringLiteral("Add/Edit courses for ") + appState().CurrentStudentName);
+    const AppState& s = appState();
+    m_studentId = s.CurrentId;
+    m_studentName = s.CurrentStudentName;
+    m_returnToView = s.EditingStudent;
+    Header->setText(QStringLiteral("Add/Edit courses for ") + m_studentName);
 
     dateday->clear();
     for (int d = 1; d <= 31; ++d)
@@ -157,7 +161,7 @@ void Course_Input::load()
             cmbAgency->setCurrentIndex(0);
             fillForAgency();
         }
-        LoadStudentCourseList(courseList, appState().CurrentId);
+        LoadStudentCourseList(courseList, m_studentId);
     });
 }
 
@@ -205,8 +209,8 @@ void Course_Input::Command1_Click()
             Msg::Refuse(this, QStringLiteral("You have entered an incorrect date!"));
             return;
         }
-        AddSignOff(appState().CurrentId, ChoiceData(coursename), ChoiceData(instructor), *date);
-        LoadStudentCourseList(courseList, appState().CurrentId);
+        AddSignOff(m_studentId, ChoiceData(coursename), ChoiceData(instructor), *date);
+        LoadStudentCourseList(courseList, m_studentId);
     });
 }
 
@@ -225,7 +229,7 @@ void Course_Input::btnDelete_Click()
         for (int row : courseList->selectedRows())
             ids.append(ListView::IdFromKey(courseList->key(row)));
         DeleteSignOffs(ids);
-        LoadStudentCourseList(courseList, appState().CurrentId);
+        LoadStudentCourseList(courseList, m_studentId);
     });
 }
 
@@ -233,8 +237,11 @@ void Course_Input::Command2_Click()
 {
     RunGuarded(this, [&] {
         MainWindow* main = MainWindow::instance();
-        if (appState().EditingStudent) {
-            // Reload the details view so that it shows the courses as they are now.
+        if (m_returnToView) {
+            // Back to this student's details view, read afresh.
+            AppState& s = appState();
+            s.CurrentId = m_studentId;
+            s.CurrentStudentName = m_studentName;
             main->unloadWindow<Student_view>();
             main->showWindow<Student_view>();
         }

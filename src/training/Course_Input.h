@@ -39,6 +39,14 @@ private:
     ListView* courseList;
     QPushButton* btnDelete;
     QPushButton* Command2;
+
+    // The student and the way back, as handed over when the editor opened.
+    // The shared state can change while it is open (the agency list, which
+    // stays available, reuses CurrentId), and a sign-off must never go to
+    // another student.
+    qint32 m_studentId = 0;
+    QString m_studentName;
+    bool m_returnToView = false;
 };
 
 // Refills the list with the student's sign-offs, newest first.
