@@ -21,7 +21,24 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+// Every expected dialog came and nothing else did.
+#define VERIFY_DIALOGS(d) QVERIFY2((d).done(), qPrintable((d).failure()))
+
 namespace {
+StudentSeed seedNamed(const QString& first, const QString& last)
+{
+    StudentSeed s;
+    s.first = first;
+    s.last = last;
+    return s;
+}
+
+qint32 seed(const TestEnv& env, const StudentSeed& s = StudentSeed())
+{
+    auto db = env.open();
+    return seedStudent(*db, s);
+}
+
 QByteArray pictureBytes(const char* format)
 {
     if (qstrcmp(format, "GIF") == 0) {
@@ -200,25 +217,18 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QStringList, found);
         TestEnv env;
-        {
-            auto db = env.open();
-            const QList<QPair<QString, QString>> names = {
-                {"Jane", "Smith"},   {"Dan", "Brown"},       {"ANNA", "Lee"},
-                {"émile", "Zola"},   {"Tom", "O'Neil"},      {"Kim", "Quote\"s"},
-                {"Lou", "Per%cent"}, {"Max", "Under_score"}, {"Zed", "X1Y"}};
-            for (const auto& n : names) {
-                StudentSeed s;
-                s.first = n.first;
-                s.last = n.second;
-                seedStudent(*db, s);
-            }
-        }
+        const QList<QPair<QString, QString>> names = {
+            {"Jane", "Smith"},   {"Dan", "Brown"},       {"ANNA", "Lee"},
+            {"émile", "Zola"},   {"Tom", "O'Neil"},      {"Kim", "Quote\"s"},
+            {"Lou", "Per%cent"}, {"Max", "Under_score"}, {"Zed", "X1Y"}};
+        for (const auto& n : names)
+            seed(env, seedNamed(n.first, n.second));
         MainWindow* main = env.startMainWindow();
         DialogDriver dialogs; // any error message would fail the test
         Student_Search* w = openSearch(main);
         QVERIFY(w);
         search(w, first, last);
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QStringList got = column(searchList(w), 0);
         got.sort();
         found.sort();
@@ -228,27 +238,16 @@ private slots:
     void searchListsRowsAndKeepsItsSort()
     {
         TestEnv env;
-        qint32 adams = 0;
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.first = QStringLiteral("Jane");
-            s.last = QStringLiteral("smith");
-            s.dob = QStringLiteral("19800305");
-            s.country = QStringLiteral("Malta");
-            seedStudent(*db, s);
-            s.first = QStringLiteral("Ann");
-            s.last = QStringLiteral("Adams");
-            s.dob = QStringLiteral("19991230");
-            s.country = QStringLiteral("Gozo");
-            adams = seedStudent(*db, s);
-            s.first = QStringLiteral("Bob");
-            s.last = QStringLiteral("Brown");
-            s.dob = QStringLiteral("20051501"); // text order and date order differ
-            s.dob = QStringLiteral("20050115");
-            s.country = QStringLiteral("Italy");
-            seedStudent(*db, s);
-        }
+        // Text order and date order of the birthdays differ.
+        const auto student = [](const char* first, const char* last, const char* dob, const char* country) {
+            StudentSeed s = seedNamed(QString::fromUtf8(first), QString::fromUtf8(last));
+            s.dob = QString::fromLatin1(dob);
+            s.country = QString::fromUtf8(country);
+            return s;
+        };
+        seed(env, student("Jane", "smith", "19800305", "Malta"));
+        const qint32 adams = seed(env, student("Ann", "Adams", "19991230", "Gozo"));
+        seed(env, student("Bob", "Brown", "20050115", "Italy"));
         MainWindow* main = env.startMainWindow();
         Student_Search* w = openSearch(main);
         QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Search"));
@@ -274,13 +273,7 @@ private slots:
         list->columnHeaderClicked(3);
         QCOMPARE(column(list, 3), (QStringList{"Gozo", "Italy", "Malta"}));
         // A new search keeps the sort.
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.last = QStringLiteral("Ames");
-            s.country = QStringLiteral("Albania");
-            seedStudent(*db, s);
-        }
+        seed(env, student("Al", "Ames", "19700101", "Albania"));
         search(w, QString(), QString());
         QCOMPARE(column(list, 3), (QStringList{"Albania", "Gozo", "Italy", "Malta"}));
     }
@@ -288,11 +281,7 @@ private slots:
     void rowClickSetsTheCurrentStudent()
     {
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            id = seedStudent(*db);
-        }
+        const qint32 id = seed(env);
         MainWindow* main = env.startMainWindow();
         Student_Search* w = openSearch(main);
         search(w, QString(), QString());
@@ -307,15 +296,8 @@ private slots:
     void viewSelectedStudent()
     {
         TestEnv env;
-        qint32 jane = 0, dan = 0;
-        {
-            auto db = env.open();
-            jane = seedStudent(*db);
-            StudentSeed s;
-            s.first = QStringLiteral("Dan");
-            s.last = QStringLiteral("Brown");
-            dan = seedStudent(*db, s);
-        }
+        const qint32 jane = seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
         MainWindow* main = env.startMainWindow();
         DialogDriver dialogs;
         Student_Search* w = openSearch(main);
@@ -342,7 +324,7 @@ private slots:
         appState().CurrentId = 999;
         appState().CurrentStudentName = QStringLiteral("Someone Else");
         view->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(appState().CurrentId, jane);
         QCOMPARE(appState().CurrentStudentName, QStringLiteral("Jane Smith"));
         QVERIFY(main->isShown<Student_view>());
@@ -355,10 +337,7 @@ private slots:
     void closeHidesAndTheMenuStartsAfresh()
     {
         TestEnv env;
-        {
-            auto db = env.open();
-            seedStudent(*db);
-        }
+        seed(env);
         MainWindow* main = env.startMainWindow();
         Student_Search* w = openSearch(main);
         QVERIFY(!menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
@@ -467,7 +446,7 @@ private slots:
         if (!message.isEmpty())
             dialogs.button(QMessageBox::Ok);
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         if (!message.isEmpty()) {
             QCOMPARE(dialogs.seen().first().text, message);
@@ -508,13 +487,13 @@ private slots:
         DialogDriver dialogs;
         dialogs.file(photoPath);
         button(w, "btnUpload")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().first().nameFilters.first(),
                  QStringLiteral("Image files (*.jpg *.jpeg *.gif *.png *.bmp)"));
         QCOMPARE(shownPhoto(w).size(), QSize(5, 7)); // the chosen picture, not the placeholder
         saveScreenshot(w->parentWidget(), QStringLiteral("input-photo"));
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
 
         auto db = env.open();
         Statement st(*db,
@@ -552,7 +531,7 @@ private slots:
         fillForm(w, FormInput());
         DialogDriver dialogs;
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         Statement st(
             *db, QStringLiteral("SELECT Telephone, Email_address, Comments, length(photo) FROM Students"));
@@ -566,10 +545,7 @@ private slots:
     void duplicateNameAndBirthdayAsks()
     {
         TestEnv env;
-        {
-            auto db = env.open();
-            seedStudent(*db); // Jane Smith, 5 March 1980
-        }
+        seed(env); // Jane Smith, 5 March 1980
         MainWindow* main = env.startMainWindow();
         Student_Input* w = openNewForm(main);
         FormInput in;
@@ -579,7 +555,7 @@ private slots:
         DialogDriver dialogs;
         dialogs.button(QMessageBox::No);
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().first().text,
                  QStringLiteral(
                      "A student with this name and date of birth already exists. Save a new card anyway?"));
@@ -594,7 +570,7 @@ private slots:
         // Yes saves a second card.
         dialogs.button(QMessageBox::Yes);
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         QCOMPARE(countRows(*db, QStringLiteral("Students")), 2);
         QVERIFY(!main->isLoaded<Student_Input>());
@@ -604,17 +580,13 @@ private slots:
     {
         TestEnv env;
         const QByteArray jpeg = pictureBytes("JPEG");
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.dob = QStringLiteral("19850305");
-            s.comments = QVariant(); // null
-            s.medical = QStringLiteral("True");
-            s.insurance = QStringLiteral("False");
-            s.photo = jpeg;
-            id = seedStudent(*db, s);
-        }
+        StudentSeed s;
+        s.dob = QStringLiteral("19850305");
+        s.comments = QVariant(); // null
+        s.medical = QStringLiteral("True");
+        s.insurance = QStringLiteral("False");
+        s.photo = jpeg;
+        const qint32 id = seed(env, s);
         MainWindow* main = env.startMainWindow();
         Student_view* view = openView(main, id);
         DialogDriver dialogs;
@@ -640,7 +612,7 @@ private slots:
         findChildNamed<QLineEdit>(w, QStringLiteral("country"))->setText(QStringLiteral("Gozo"));
         findChildNamed<QCheckBox>(w, QStringLiteral("chkMedical"))->setChecked(false);
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QVERIFY(!main->isLoaded<Student_Input>());
         view = main->findWindow<Student_view>();
         QVERIFY(view && main->isShown<Student_view>());
@@ -658,16 +630,30 @@ private slots:
         QCOMPARE(st.blob(3), jpeg); // no picture chosen: the stored one stays
     }
 
+    void savingACardThatIsGoneSaysSo()
+    {
+        TestEnv env;
+        const qint32 id = seed(env);
+        MainWindow* main = env.startMainWindow();
+        button(openView(main, id), "btnEditStudent")->click();
+        auto* w = main->findWindow<Student_Input>();
+        env.open()->exec(QStringLiteral("DELETE FROM Students"));
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        button(w, "btnSave")->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().first().text,
+                 QStringLiteral("Error 12: The student with ID %1 is no longer in the records file.").arg(id));
+        QCOMPARE(main->findWindow<Student_Input>(), w);
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 0);
+    }
+
     void editShowsAYearOutsideTheListAsText()
     {
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.dob = QStringLiteral("19001231");
-            id = seedStudent(*db, s);
-        }
+        StudentSeed s;
+        s.dob = QStringLiteral("19001231");
+        const qint32 id = seed(env, s);
         MainWindow* main = env.startMainWindow();
         appState().EditingStudent = true;
         appState().CurrentId = id;
@@ -680,7 +666,7 @@ private slots:
         // It saves back unchanged.
         DialogDriver dialogs;
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(),
                  QStringLiteral("19001231"));
@@ -702,11 +688,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            id = seedStudent(*db);
-        }
+        const qint32 id = seed(env);
         MainWindow* main = env.startMainWindow();
         Student_Input* w = nullptr;
         if (editing) {
@@ -723,7 +705,7 @@ private slots:
 
         dialogs.button(QMessageBox::No);
         button(w, "btnCancel")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().last().text, text);
         QCOMPARE(dialogs.seen().last().title, title);
         QCOMPARE(main->findWindow<Student_Input>(), w);
@@ -732,7 +714,7 @@ private slots:
 
         dialogs.button(QMessageBox::Yes);
         button(w, "btnCancel")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QVERIFY(!main->isLoaded<Student_Input>());
         QCOMPARE(main->isShown<Student_view>(), editing);
         auto db = env.open();
@@ -767,13 +749,13 @@ private slots:
         DialogDriver dialogs;
         dialogs.file(path).button(QMessageBox::Ok);
         button(w, "btnUpload")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QVERIFY2(dialogs.seen().last().text.contains(message), qPrintable(dialogs.seen().last().text));
         QCOMPARE(shownPhoto(w), placeholder);
         // Nothing of it is stored.
         fillForm(w, FormInput());
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         QCOMPARE(db->scalar(QStringLiteral("SELECT length(photo) FROM Students")).toLongLong(), 0);
     }
@@ -791,7 +773,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         dialogs.button(QMessageBox::Ok);
         button(w, "btnSave")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QVERIFY(dialogs.seen().last().text.contains(QStringLiteral("was not found")));
         QCOMPARE(main->findWindow<Student_Input>(), w);
         auto db = env.open();
@@ -876,18 +858,14 @@ private slots:
     void viewShowsTheCard()
     {
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.address = QStringLiteral("1 Harbour Road\nSliema\nMalta");
-            s.photo = pictureBytes("PNG");
-            id = seedStudent(*db, s);
-        }
+        StudentSeed s;
+        s.address = QStringLiteral("1 Harbour Road\nSliema\nMalta");
+        s.photo = pictureBytes("PNG");
+        const qint32 id = seed(env, s);
         MainWindow* main = env.startMainWindow();
         DialogDriver dialogs;
         Student_view* w = openView(main, id);
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Viewing Details for Jane Smith"));
         QCOMPARE(labelText(w, "First_Name"), QStringLiteral("Jane"));
         QCOMPARE(labelText(w, "Last_Name"), QStringLiteral("Smith"));
@@ -923,12 +901,8 @@ private slots:
         QFETCH(QVariant, comments);
         QFETCH(QString, box);
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            id = seedStudent(*db);
-            db->exec(QStringLiteral("UPDATE Students SET Medical = ?1, Comments = ?2"), {flag, comments});
-        }
+        const qint32 id = seed(env);
+        env.open()->exec(QStringLiteral("UPDATE Students SET Medical = ?1, Comments = ?2"), {flag, comments});
         MainWindow* main = env.startMainWindow();
         Student_view* w = openView(main, id);
         QCOMPARE(labelText(w, "Medical"), shown);
@@ -939,14 +913,10 @@ private slots:
     void deleteRemovesTheStudentAndTheirCourses()
     {
         TestEnv env;
-        qint32 jane = 0, dan = 0;
+        const qint32 jane = seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
         {
             auto db = env.open();
-            jane = seedStudent(*db);
-            StudentSeed s;
-            s.first = QStringLiteral("Dan");
-            s.last = QStringLiteral("Brown");
-            dan = seedStudent(*db, s);
             const qint32 agency = seedAgency(*db, QStringLiteral("Agency"));
             const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), agency);
             const qint32 instructor = seedInstructor(*db, QStringLiteral("Ian"), QStringLiteral("1"), agency);
@@ -965,7 +935,7 @@ private slots:
 
         dialogs.button(QMessageBox::No);
         button(w, "btnDelete")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QCOMPARE(dialogs.seen().first().text,
                  QStringLiteral("Are you sure you wish to delete the student Jane Smith?"));
         QCOMPARE(dialogs.seen().first().title, QStringLiteral("Delete Student Jane Smith?"));
@@ -973,7 +943,7 @@ private slots:
 
         dialogs.button(QMessageBox::Yes);
         button(w, "btnDelete")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
         QCOMPARE(
@@ -990,23 +960,16 @@ private slots:
     void deleteOfAVanishedCardStillRemovesItsCourses()
     {
         TestEnv env;
-        qint32 jane = 0;
-        {
-            auto db = env.open();
-            jane = seedStudent(*db);
-            seedSignOff(*db, jane, 1, 1, 20200101);
-        }
+        const qint32 jane = seed(env);
+        seedSignOff(*env.open(), jane, 1, 1, 20200101);
         MainWindow* main = env.startMainWindow();
         openSearch(main);
         Student_view* w = openView(main, jane);
-        {
-            auto db = env.open();
-            db->exec(QStringLiteral("DELETE FROM Students"));
-        }
+        env.open()->exec(QStringLiteral("DELETE FROM Students"));
         DialogDriver dialogs;
         dialogs.button(QMessageBox::Yes);
         button(w, "btnDelete")->click();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         auto db = env.open();
         QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
         QVERIFY(main->isShown<Student_Search>());
@@ -1021,7 +984,7 @@ private slots:
         main->hideWindow<Student_Search>();
         DialogDriver dialogs;
         openView(main, 42);
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        VERIFY_DIALOGS(dialogs);
         QVERIFY(dialogs.seen().isEmpty());
         QVERIFY(main->isLoaded<Student_view>());
         QVERIFY(!main->isShown<Student_view>());
@@ -1032,11 +995,7 @@ private slots:
     void emailLinkOpensTheMailProgram()
     {
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            id = seedStudent(*db);
-        }
+        const qint32 id = seed(env);
         MainWindow* main = env.startMainWindow();
         Student_view* w = openView(main, id);
         UrlCatcher catcher;
@@ -1048,21 +1007,13 @@ private slots:
     void closeReturnsToARefreshedSearch()
     {
         TestEnv env;
-        {
-            auto db = env.open();
-            seedStudent(*db);
-        }
+        seed(env);
         MainWindow* main = env.startMainWindow();
         Student_Search* search = openSearch(main);
         ::search(search, QStringLiteral("a"), QString());
         searchList(search)->setSelected(0, true);
         button(search, "btnViewStudent")->click();
-        {
-            auto db = env.open();
-            StudentSeed s;
-            s.first = QStringLiteral("Dan");
-            seedStudent(*db, s);
-        }
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Smith")));
         button(main->findWindow<Student_view>(), "Command1")->click();
         QVERIFY(!main->isLoaded<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
@@ -1073,11 +1024,7 @@ private slots:
     void editCoursesOpensTheCourseEditor()
     {
         TestEnv env;
-        qint32 id = 0;
-        {
-            auto db = env.open();
-            id = seedStudent(*db);
-        }
+        const qint32 id = seed(env);
         MainWindow* main = env.startMainWindow();
         Student_view* w = openView(main, id);
         button(w, "btnEditCourses")->click();

@@ -1,4 +1,5 @@
 #include "students/FieldFileTransfer.h"
+#include "students/StudentRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,14 +7,6 @@
 #include <QSaveFile>
 
 namespace {
-constexpr int kNotFound = 12; // SQLite's "not found"
-
-[[noreturn]] void missingStudent(qint32 studentId)
-{
-    throw StoreError(
-        kNotFound, QStringLiteral("The student with ID %1 is no longer in the records file.").arg(studentId));
-}
-
 [[noreturn]] void tooLarge(const QString& name)
 {
     throw PictureFileError(
@@ -61,14 +54,14 @@ void FileToField(Database& db, qint32 studentId, const QString& path)
     db.exec(QStringLiteral("UPDATE Students SET photo = ?1, FileName = ?2 WHERE ID = ?3"),
             {bytes, QFileInfo(path).fileName(), studentId});
     if (db.changes() == 0)
-        missingStudent(studentId);
+        throw StudentGoneError(studentId);
 }
 
 void FieldToFile(Database& db, qint32 studentId, const QString& path)
 {
     Statement st(db, QStringLiteral("SELECT photo FROM Students WHERE ID = ?1"), {studentId});
     if (!st.step())
-        missingStudent(studentId);
+        throw StudentGoneError(studentId);
     const QByteArray bytes = st.blob(0);
     // Written beside the target and renamed over it, so that a failed write
     // never leaves half a picture under the name.

@@ -2,9 +2,14 @@
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 
-namespace {
-constexpr int kNotFound = 12; // SQLite's "not found"
+StoreError StudentGoneError(qint32 id)
+{
+    constexpr int kNotFound = 12; // SQLite's "not found"
+    return StoreError(kNotFound,
+                      QStringLiteral("The student with ID %1 is no longer in the records file.").arg(id));
+}
 
+namespace {
 QString flagText(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
@@ -106,8 +111,7 @@ void SaveStudent(qint32 id, const StudentCard& card, const QString& photoPath)
                             "Medical = ?9, Insurance = ?10 WHERE ID = ?11"),
              values);
     if (db->changes() == 0)
-        throw StoreError(kNotFound,
-                         QStringLiteral("The student with ID %1 is no longer in the records file.").arg(id));
+        throw StudentGoneError(id);
     if (!photoPath.isEmpty())
         FileToField(*db, id, photoPath);
     tx.commit();

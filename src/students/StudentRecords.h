@@ -3,11 +3,16 @@
 // deleting them. Plain values in and out; errors travel as exceptions
 // (StoreError, PictureFileError) to the window that asked.
 
+#include "store/Database.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <optional>
+
+// The error for a student's card that is no longer in the records file.
+StoreError StudentGoneError(qint32 id);
 
 // One row of the search result.
 struct StudentMatch

@@ -144,6 +144,8 @@ void Student_Search::viewStudentClicked()
 
 void Student_Search::closeClicked()
 {
-    EnableWorkflowMenus();
-    MainWindow::instance()->hideWindow<Student_Search>();
+    RunGuarded(this, [] {
+        EnableWorkflowMenus();
+        MainWindow::instance()->hideWindow<Student_Search>();
+    });
 }

@@ -198,67 +198,76 @@ bool Student_view::eventFilter(QObject* watched, QEvent* event)
 
 void Student_view::emailClicked()
 {
-    OpenMailLink(Email->text());
+    RunGuarded(this, [this] { OpenMailLink(Email->text()); });
+}
+
+// Hands the student to another window, which works on CurrentId and, when
+// done, reloads this view.
+template <class W> void Student_view::handOver()
+{
+    RunGuarded(this, [] {
+        appState().EditingStudent = true;
+        EnableWorkflowMenus();
+        MainWindow* main = MainWindow::instance();
+        main->showWindow<W>();
+        main->hideWindow<Student_view>();
+    });
 }
 
 void Student_view::editCoursesClicked()
 {
-    RunGuarded(this, [] {
-        appState().EditingStudent = true;
-        EnableWorkflowMenus();
-        MainWindow* main = MainWindow::instance();
-        main->showWindow<Course_Input>();
-        main->hideWindow<Student_view>();
-    });
+    handOver<Course_Input>();
 }
 
 void Student_view::editStudentClicked()
 {
-    RunGuarded(this, [] {
-        appState().EditingStudent = true;
-        EnableWorkflowMenus();
-        MainWindow* main = MainWindow::instance();
-        main->showWindow<Student_Input>();
-        main->hideWindow<Student_view>();
-    });
+    handOver<Student_Input>();
 }
 
 void Student_view::deleteClicked()
 {
-    const QString name = appState().CurrentStudentName;
-    if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
-                  QStringLiteral("Delete Student %1?").arg(name)))
-        return;
-    RunGuarded(this, [] {
+    RunGuarded(this, [this] {
+        const QString name = appState().CurrentStudentName;
+        if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
+                      QStringLiteral("Delete Student %1?").arg(name)))
+            return;
         DeleteStudent(appState().CurrentId);
         ShowStudentCount();
         MainWindow* main = MainWindow::instance();
         main->hideWindow<Student_view>();
-        main->showWindow<Student_Search>()->runSearch();
+        if (auto* search = main->showWindow<Student_Search>())
+            search->runSearch();
     });
 }
 
 void Student_view::printClicked()
 {
-    StudentRecordPrint record;
-    record.studentId = appState().CurrentId;
-    record.name = appState().CurrentStudentName;
-    record.dateOfBirth = Date_of_Birth->text();
-    record.address = Address->text();
-    record.country = Country->text();
-    record.telephone = Telephone->text();
-    record.email = Email->text();
-    record.medical = Medical->text();
-    record.insurance = Insurance->text();
-    record.comments = Comments->toPlainText();
-    record.photo = m_photo;
-    PrintStudentRecord(this, record);
+    // The printout takes what the view shows.
+    RunGuarded(this, [this] {
+        StudentRecordPrint record;
+        record.studentId = appState().CurrentId;
+        record.name = appState().CurrentStudentName;
+        record.dateOfBirth = Date_of_Birth->text();
+        record.address = Address->text();
+        record.country = Country->text();
+        record.telephone = Telephone->text();
+        record.email = Email->text();
+        record.medical = Medical->text();
+        record.insurance = Insurance->text();
+        record.comments = Comments->toPlainText();
+        record.photo = m_photo;
+        PrintStudentRecord(this, record);
+    });
 }
 
 void Student_view::closeClicked()
 {
-    // This window is gone after the unload: touch nothing of it afterwards.
+    // This window is gone after the unload: touch nothing of it afterwards,
+    // and let the main window show any error.
     MainWindow* main = MainWindow::instance();
-    main->unloadWindow<Student_view>();
-    main->showWindow<Student_Search>()->runSearch();
+    RunGuarded(main, [main] {
+        main->unloadWindow<Student_view>();
+        if (auto* search = main->showWindow<Student_Search>())
+            search->runSearch();
+    });
 }

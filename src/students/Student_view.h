@@ -23,6 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class W> void handOver();
     void emailClicked();
     void editCoursesClicked();
     void editStudentClicked();
