@@ -35,6 +35,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX idx_student_courses_date ON Student_Courses(Date_Started)",
     "CREATE INDEX idx_courses_agency ON Courses(Agency)",
     "CREATE INDEX idx_instructors_agency ON Instructors(Agency)",
+    // The student search reads these columns of every row; a covering index
+    // keeps that scan off the photos stored in the rows, in ID order.
+    "CREATE INDEX idx_students_search ON Students(ID, First_Name, Last_Name, Date_of_Birth, Country)",
 };
 } // namespace
 
