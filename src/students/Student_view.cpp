@@ -83,7 +83,9 @@ Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
     Comments->setReadOnly(true);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Comments->setFixedHeight(TextBoxHeight(Comments, 5));
+    // At least five lines; any spare height of the window goes to the box.
+    Comments->setMinimumHeight(TextBoxHeight(Comments, 5));
+    Comments->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     photo = new QLabel(this);
     photo->setObjectName(QStringLiteral("photo"));
     photo->setFixedSize(TwipsToPixels(1815), TwipsToPixels(2055));
@@ -121,8 +123,6 @@ Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
     grid->addWidget(captionLabel(this, "Label10", QStringLiteral("Insurance:")), row, 2);
     grid->addWidget(Insurance, row, 3);
     ++row;
-    // Spare height goes below the rows, not between them.
-    grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
 
     auto* top = new QHBoxLayout;
