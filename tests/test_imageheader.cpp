@@ -166,6 +166,20 @@ private slots:
                                     "\xFF\xC1" + be16(11) + char(8) + be16(7) + be16(9) + char(1))
             << 2 << 9 << 7 << 8 << false;
 
+        QTest::newRow("jpeg fill bytes before a frame")
+            << write("fill.jpg", QByteArray("\xFF\xD8\xFF\xFF\xFF\xC0", 6) + be16(11) + char(8) + be16(5) +
+                                     be16(6) + char(3))
+            << 2 << 6 << 5 << 24 << false;
+        // A skipped segment lands on its own last byte, so a final FF there opens the next marker.
+        QTest::newRow("segment ending in FF")
+            << write("segff.jpg", QByteArray("\xFF\xD8\xFF\xFE", 4) + be16(4) + QByteArray("\0\xFF\xC0", 3) +
+                                      be16(17) + char(8) + be16(3) + be16(4) + char(1))
+            << 2 << 4 << 3 << 8 << false;
+        QTest::newRow("frame marker without start of image")
+            << write("nosoi.bin", QByteArray(65524, '\0') + "\xFF\xC0" + be16(17) + char(8) + be16(3) + be16(4) +
+                                      char(1) + QByteArray(4, '\0'))
+            << 0 << 0 << 0 << 0 << false;
+
         // The bounds of the search and of the walk.
         QTest::newRow("frame at the last walked position")
             << write("sof65524.jpg", jpegWithSofAt(65524)) << 2 << 800 << 600 << 24 << false;
