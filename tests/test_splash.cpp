@@ -101,6 +101,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QCOMPARE(splash->size(), QSize(492, 284));
         QVERIFY(splash->windowFlags().testFlag(Qt::SplashScreen));
+        const QPoint offCentre = splash->geometry().center() - splash->screen()->availableGeometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 2);
         const QList<QPair<QString, QString>> texts = {{"lblCompanyProduct", "Vantrel Software"},
                                                       {"lblProductName", "Ambrix"},
                                                       {"lblVersion", "Version 1.02"},
