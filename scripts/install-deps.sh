@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libsqlite3-dev sqlite3 libxlsxwriter-dev
   fonts-liberation
+  # metric twin of the workbook's default font, for fitting column widths
+  fonts-crosextra-carlito
   # used by the tests and the benchmark
   poppler-utils python3 python3-openpyxl python3-xlsxwriter xvfb xauth strace
 )

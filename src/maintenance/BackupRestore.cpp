@@ -1,4 +1,59 @@
 #include "maintenance/BackupRestore.h"
+#include "maintenance/FileChoice.h"
+#include "maintenance/StoreCopy.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "store/AppState.h"
 
-void BackupDatabase(QWidget*) {}
-void RestoreBackup(QWidget*) {}
+namespace {
+FileDialogSetup StoreFileDialog(bool save)
+{
+    FileDialogSetup setup;
+    setup.title = save ? QStringLiteral("Backup Database") : QStringLiteral("Restore Backup");
+    setup.filter = QStringLiteral("Database Files (*.mdb)|*.mdb");
+    setup.startFolder = appState().ProgramFolder;
+    setup.save = save;
+    return setup;
+}
+} // namespace
+
+void BackupDatabase(QWidget* parent)
+{
+    RunGuarded(parent, [parent] {
+        const QString path = ChooseOtherThanRecordStore(parent, SharedFileDialog(), StoreFileDialog(true),
+                                                        OverwriteStoreRefusal());
+        if (path.isEmpty())
+            return;
+        BusyPointer busy(parent);
+        BackupRecordStore(path);
+    });
+}
+
+void RestoreBackup(QWidget* parent)
+{
+    RunGuarded(parent, [parent] {
+        const QString path = ChooseOtherThanRecordStore(
+            parent, SharedFileDialog(), StoreFileDialog(false),
+            QStringLiteral("You cannot restore the database that is currently in use, please choose another file "
+                           "to restore from!"));
+        if (path.isEmpty())
+            return;
+        switch (CheckBackupFile(path)) {
+        case BackupCheck::Missing:
+            return; // a name typed for a file that is not there: nothing to restore
+        case BackupCheck::NotOurs:
+            Msg::Warn(parent, QStringLiteral("The chosen file is not an Ambrix backup."));
+            return;
+        case BackupCheck::Ok:
+            break;
+        }
+        if (!Msg::Ask(parent,
+                      QStringLiteral("Are you sure you wish to restore the selected backup database, overwriting "
+                                     "the current data?"),
+                      QStringLiteral("Restore Database?")))
+            return;
+        BusyPointer busy(parent);
+        RestoreRecordStore(path);
+        // The status bar keeps its count until the next window sets it.
+    });
+}

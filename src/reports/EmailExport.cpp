@@ -1,3 +1,37 @@
 #include "reports/EmailExport.h"
+#include "maintenance/FileChoice.h"
+#include "reports/ReportRecords.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "store/RecordStore.h"
 
-void ExportEmailList(QWidget*) {}
+void ExportEmailList(QWidget* parent)
+{
+    RunGuarded(parent, [parent] {
+        // The store is opened first, so that one that cannot be opened is
+        // reported before any dialog.
+        auto db = OpenRecordStore();
+        FileDialogSetup setup;
+        setup.title = QStringLiteral("Export Email List");
+        setup.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+        // Writing the list replaces the chosen file: never offer a name left
+        // from a backup or restore.
+        setup.clearName = true;
+        const QString path = ChooseOtherThanRecordStore(parent, SharedFileDialog(), setup, OverwriteStoreRefusal());
+        if (path.isEmpty())
+            return;
+        QString error;
+        bool written = false;
+        {
+            BusyPointer busy(parent);
+            const QStringList addresses = ReadEmailAddresses(*db);
+            db.reset();
+            written = WriteEmailList(path, addresses, &error);
+        }
+        if (!written) {
+            Msg::Warn(parent, QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));
+            return;
+        }
+        Msg::Inform(parent, QStringLiteral("Emails successfully exported to ") + path);
+    });
+}

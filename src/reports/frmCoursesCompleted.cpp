@@ -1,12 +1,127 @@
 #include "reports/frmCoursesCompleted.h"
+#include "maintenance/FileChoice.h"
+#include "reports/CoursesWorkbook.h"
+#include "reports/ReportRecords.h"
+#include "shell/ChoiceList.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+QCalendarWidget* MakeCalendar(const char* name, QWidget* parent)
+{
+    auto* calendar = new QCalendarWidget(parent);
+    calendar->setObjectName(QLatin1String(name));
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setGridVisible(true);
+    return calendar;
+}
+} // namespace
 
 frmCoursesCompleted::frmCoursesCompleted(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmCoursesCompleted"));
     setWindowTitle(QStringLiteral("Courses Completed"));
+
+    Instructor = new QComboBox(this);
+    Instructor->setObjectName(QStringLiteral("Instructor"));
+    Instructor->setEditable(false);
+    Label1 = new QLabel(QStringLiteral("Display From:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Calendar1 = MakeCalendar("Calendar1", this);
+    Label2 = new QLabel(QStringLiteral("Display To:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Calendar2 = MakeCalendar("Calendar2", this);
+    btnExport = new QPushButton(QStringLiteral("Export List"), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+
+    auto* calendars = new QGridLayout;
+    calendars->addWidget(Label1, 0, 0);
+    calendars->addWidget(Label2, 0, 1);
+    calendars->addWidget(Calendar1, 1, 0);
+    calendars->addWidget(Calendar2, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnExport);
+    buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Not available yet."), this));
+    layout->addWidget(Instructor);
+    layout->addLayout(calendars);
+    layout->addLayout(buttons);
+
+    setDesignSize(6300, 4320);
+    connect(btnExport, &QPushButton::clicked, this, &frmCoursesCompleted::btnExport_Click);
+    connect(btnClose, &QPushButton::clicked, this, &frmCoursesCompleted::btnClose_Click);
+}
+
+void frmCoursesCompleted::load()
+{
+    const QDate today = QDate::currentDate();
+    // One month back keeps the day, or takes the last day of a shorter month.
+    Calendar1->setSelectedDate(today.addMonths(-1));
+    Calendar2->setSelectedDate(today);
+    AddChoice(Instructor, QStringLiteral("All Instructors"), kAllInstructors);
+    Instructor->setCurrentIndex(0);
+    RunGuarded(this, [this] {
+        for (const InstructorChoice& choice : LoadReportInstructors())
+            AddChoice(Instructor, choice.text, choice.id);
+    });
+}
+
+void frmCoursesCompleted::btnExport_Click()
+{
+    RunGuarded(this, [this] {
+        WorkbookResult result;
+        {
+            BusyPointer busy(this);
+            const QDate from = Calendar1->selectedDate();
+            const QDate to = Calendar2->selectedDate();
+            const QVector<SignOffRow> rows = LoadSignOffs(from, to, ChoiceData(Instructor));
+            FileDialogSetup setup;
+            setup.title = QStringLiteral("Export List");
+            setup.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
+            setup.save = true;
+            QString path = ChooseOtherThanRecordStore(this, CommonDialog1, setup, OverwriteStoreRefusal());
+            if (path.isEmpty())
+                return;
+            // Spreadsheet programs know a workbook by its extension.
+            if (QFileInfo(path).suffix().isEmpty())
+                path += QStringLiteral(".xlsx");
+            result = WriteCoursesCompletedWorkbook(path, ReportRangeText(from, to), rows);
+        }
+        switch (result) {
+        case WorkbookResult::CannotCreate:
+            Msg::Refuse(this, QStringLiteral("Excel could not be started on this computer"));
+            break;
+        case WorkbookResult::SaveFailed:
+            Msg::Refuse(this, QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            break;
+        case WorkbookResult::Saved:
+            Msg::Inform(this, QStringLiteral("Excel report saved successfully"));
+            break;
+        }
+    });
+}
+
+void frmCoursesCompleted::btnClose_Click()
+{
+    // Closing the frame runs the unload step; the frame is deleted later,
+    // once this click has been handled.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<ChildFrame*>(w)) {
+            frame->close();
+            return;
+        }
+    }
+    close();
 }

@@ -1,0 +1,155 @@
+#include "maintenance/StoreCopy.h"
+#include "store/RecordStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// Copies every page of from into to; to's previous contents are replaced in
+// one write transaction of to.
+void CopyDatabase(Database& from, Database& to)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        to.check(sqlite3_errcode(to.handle()));
+    const int stepRc = sqlite3_backup_step(backup, -1);
+    const int finishRc = sqlite3_backup_finish(backup);
+    // A busy source or destination ends the step with BUSY or LOCKED; the
+    // busy timeout of both connections has already been waited out by then.
+    if (stepRc != SQLITE_DONE)
+        to.check(stepRc == SQLITE_OK ? SQLITE_ERROR : stepRc);
+    to.check(finishRc);
+}
+
+bool SameInode(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+} // namespace
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    if (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath())
+        return true;
+    return SameInode(a, b);
+}
+
+bool IsRecordStoreFile(const QString& path)
+{
+    return SameFile(path, RecordStorePath());
+}
+
+QString SiblingTempPath(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.part")
+                                 .arg(info.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+bool ReplaceFile(const QString& temp, const QString& target, QString* error)
+{
+    // rename() replaces the target in one step: readers see the old file or
+    // the new one, never a mixture.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    const int err = errno;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(err));
+    QFile::remove(temp);
+    return false;
+}
+
+void BackupRecordStore(const QString& dest)
+{
+    auto source = OpenRecordStore();
+    const QString temp = SiblingTempPath(dest);
+    try {
+        {
+            std::unique_ptr<Database> out;
+            try {
+                out = std::make_unique<Database>(temp, Database::OpenMode::ReadWriteCreate);
+            } catch (const StoreError& e) {
+                throw StoreError(e.code(), QStringLiteral("The backup \"%1\" could not be written.").arg(dest));
+            }
+            CopyDatabase(*source, *out);
+        }
+        QString why;
+        if (!ReplaceFile(temp, dest, &why))
+            throw StoreError(SQLITE_CANTOPEN,
+                             QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, why));
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+BackupCheck CheckBackupFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return BackupCheck::Missing;
+    if (!info.isFile())
+        return BackupCheck::NotOurs;
+    try {
+        Database db(path, Database::OpenMode::ReadOnly);
+        // quick_check answers "ok" in one row, else a row per problem.
+        Statement check(db, QStringLiteral("PRAGMA quick_check"));
+        if (!check.step() || check.text(0) != QLatin1String("ok") || check.step())
+            return BackupCheck::NotOurs;
+        if (db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() == kApplicationId)
+            return BackupCheck::Ok;
+        // A records file made before the mark existed: know it by its tables.
+        for (const QString& table : RecordStoreTables()) {
+            QSet<QString> have;
+            Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+            while (cols.step())
+                have.insert(cols.text(0).toLower());
+            for (const QString& field : RecordStoreFields(table))
+                if (!have.contains(field.toLower()))
+                    return BackupCheck::NotOurs;
+        }
+        return BackupCheck::Ok;
+    } catch (const StoreError& e) {
+        // A file that another program holds locked may well be ours: say so
+        // rather than calling it foreign.
+        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
+            throw;
+        return BackupCheck::NotOurs;
+    }
+}
+
+void RestoreRecordStore(const QString& source)
+{
+    Database from(source, Database::OpenMode::ReadOnly);
+    auto to = OpenRecordStore();
+    CopyDatabase(from, *to);
+    // The copy brings the source's header along; the records file always
+    // keeps a rollback journal beside it, never a write-ahead log.
+    to->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Copies of the records file: backup, restore, and the checks around them.
+// Copies go through SQLite's online backup API, never through a byte copy:
+// a byte copy taken while another copy of the program writes is damaged,
+// and opening the file with anything else while a connection is open drops
+// SQLite's locks. Failures are thrown as StoreError; nothing here shows a
+// message.
+
+#include <QString>
+
+// True when both names lead to the same file: the same text, the same
+// canonical path (links, "..", letter case where the file system ignores
+// it), or the same device and inode (hard links).
+bool SameFile(const QString& a, const QString& b);
+// True when path names the records file in any spelling.
+bool IsRecordStoreFile(const QString& path);
+
+// An unused name for a temporary file in target's folder, so that a finished
+// file can be renamed onto target in one step.
+QString SiblingTempPath(const QString& target);
+// Renames temp onto target, replacing target; removes temp when that fails.
+bool ReplaceFile(const QString& temp, const QString& target, QString* error);
+
+// Writes a copy of the records file to dest, replacing dest only once the
+// copy is complete.
+void BackupRecordStore(const QString& dest);
+
+enum class BackupCheck {
+    Ok,      // a complete, undamaged records file of ours
+    Missing, // no such file
+    NotOurs, // anything else
+};
+BackupCheck CheckBackupFile(const QString& path);
+
+// Replaces the records' contents by those of source in one transaction: it
+// happens completely or not at all.
+void RestoreRecordStore(const QString& source);

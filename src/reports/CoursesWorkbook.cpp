@@ -1,0 +1,203 @@
+#include "reports/CoursesWorkbook.h"
+#include "maintenance/StoreCopy.h"
+#include "store/DateKey.h"
+#include "store/RecordStore.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr int kColumnCount = 9;
+const char* const kHeaders[kColumnCount] = {"Date Signed Off", "Name",   "Email Address", "Telephone", "Country",
+                                            "Agency",          "Course", "Instructor",    "Agency No"};
+constexpr int kFirstDataRow = 4; // sheet row 5
+// The longest text a cell takes.
+constexpr int kMaxCellChars = 32767;
+
+// Column widths as a spreadsheet's auto-fit would set them. Widths count in
+// digits of the sheet's default font (Calibri 11: 7 pixels a digit and 5 of
+// padding at 96 dpi); the texts are measured with that font or its metric
+// twin.
+class WidthMeter
+{
+public:
+    WidthMeter()
+    {
+        // Measured large and scaled down, so that hinting does not skew it.
+        m_regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        m_regular.setPixelSize(kScale * 11 * 96 / 72);
+        m_bold = m_regular;
+        m_bold.setBold(true);
+    }
+    double pixels(const QString& text, bool bold) const
+    {
+        return QFontMetricsF(bold ? m_bold : m_regular).horizontalAdvance(text) / kScale;
+    }
+    static double widthFor(double pixels)
+    {
+        // A little room either side of the text, as the auto-fit leaves.
+        const double needed = std::ceil(pixels) + 7.0;
+        return std::ceil((needed - 5.0) / 7.0 * 4.0) / 4.0;
+    }
+
+private:
+    static constexpr int kScale = 30;
+    QFont m_regular;
+    QFont m_bold;
+};
+
+QByteArray Utf8(const QString& text)
+{
+    // QString always converts to valid UTF-8; a lone surrogate becomes a
+    // replacement character rather than a byte that breaks the workbook.
+    return text.left(kMaxCellChars).toUtf8();
+}
+
+QString DateShown(const QDate& date)
+{
+    // What the cell shows with "Dd mmmm yyyy".
+    return QStringLiteral("%1 %2 %3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(MonthNames().value(date.month() - 1))
+        .arg(date.year());
+}
+
+class SheetWriter
+{
+public:
+    SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) { m_widest.fill(0.0); }
+
+    void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
+    {
+        const QByteArray utf8 = Utf8(value);
+        track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format));
+        fit(col, value, bold);
+    }
+    void date(int row, int col, const QDate& value, lxw_format* format)
+    {
+        lxw_datetime dt = {value.year(), value.month(), value.day(), 0, 0, 0.0};
+        track(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &dt, format));
+        fit(col, DateShown(value), false);
+    }
+    void setWidths()
+    {
+        for (int c = 0; c < kColumnCount; ++c)
+            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), WidthMeter::widthFor(m_widest[c]),
+                                       nullptr));
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    void track(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR)
+            m_ok = false;
+    }
+    void fit(int col, const QString& value, bool bold)
+    {
+        m_widest[col] = std::max(m_widest[col], m_meter.pixels(value, bold));
+    }
+
+    lxw_worksheet* m_sheet;
+    WidthMeter m_meter;
+    std::array<double, kColumnCount> m_widest;
+    bool m_ok = true;
+};
+} // namespace
+
+QDate SignOffDate(const QString& dateKey)
+{
+    const QStringList parts = SplitDateKey(dateKey);
+    bool okDay = false, okMonth = false, okYear = false;
+    const int day = parts.at(0).toInt(&okDay);
+    const int month = parts.at(1).toInt(&okMonth);
+    const int year = parts.at(2).toInt(&okYear);
+    if (!okDay || !okMonth || !okYear || year < 1)
+        return {};
+    // Month and day outside their ranges run on from the first of the year.
+    return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+}
+
+QString ReportRangeText(const QDate& from, const QDate& to)
+{
+    auto shown = [](const QDate& d) {
+        return QStringLiteral("%1/%2/%3")
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(d.year());
+    };
+    return QStringLiteral("Courses From: %1 To: %2").arg(shown(from), shown(to));
+}
+
+WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString& rangeText,
+                                             const QVector<SignOffRow>& rows)
+{
+    const QString temp = SiblingTempPath(path);
+    const QByteArray tempName = QFile::encodeName(temp);
+    lxw_workbook_options options = {};
+    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    if (!book)
+        return WorkbookResult::CannotCreate;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    if (!sheet) {
+        workbook_close(book);
+        QFile::remove(temp);
+        return WorkbookResult::CannotCreate;
+    }
+
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    format_set_font_size(title, 14);
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_underline(header, LXW_UNDERLINE_SINGLE);
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "Dd mmmm yyyy");
+    format_set_align(dateFormat, LXW_ALIGN_LEFT);
+
+    SheetWriter out(sheet);
+    for (int c = 0; c < kColumnCount; ++c)
+        out.text(3, c, QString::fromLatin1(kHeaders[c]), header, true);
+    int row = kFirstDataRow;
+    for (const SignOffRow& r : rows) {
+        const QDate date = SignOffDate(r.dateKey);
+        // Dates a sheet cannot hold stay as the stored digits.
+        if (date.isValid() && date.year() >= 1900 && date.year() <= 9999)
+            out.date(row, 0, date, dateFormat);
+        else
+            out.text(row, 0, r.dateKey, dateFormat);
+        const QString cells[kColumnCount - 1] = {r.firstName + QLatin1Char(' ') + r.lastName,
+                                                 r.email,
+                                                 r.telephone,
+                                                 r.country,
+                                                 r.agency,
+                                                 r.course,
+                                                 r.instructor,
+                                                 r.agencyNo};
+        for (int c = 1; c < kColumnCount; ++c)
+            out.text(row, c, cells[c - 1]);
+        ++row;
+    }
+    out.setWidths();
+    // The title rows come after the fitting: they run on over the empty
+    // cells to their right instead of widening the date column.
+    const bool filled = out.ok();
+    SheetWriter titles(sheet);
+    titles.text(0, 0, QStringLiteral("Ambrix"), title);
+    titles.text(1, 0, rangeText, title);
+
+    const lxw_error closed = workbook_close(book);
+    if (!filled || !titles.ok() || closed != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        return WorkbookResult::SaveFailed;
+    }
+    if (!ReplaceFile(temp, path, nullptr))
+        return WorkbookResult::SaveFailed;
+    return WorkbookResult::Saved;
+}

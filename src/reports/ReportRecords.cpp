@@ -1,0 +1,81 @@
+#include "reports/ReportRecords.h"
+#include "store/DateKey.h"
+#include "store/RecordStore.h"
+
+#include <QSaveFile>
+
+QVector<InstructorChoice> LoadReportInstructors()
+{
+    auto db = OpenRecordStore();
+    Statement q(*db, QStringLiteral("SELECT Instructors.Instructor, Instructors.ID, Agencies.Name FROM Agencies "
+                                    "INNER JOIN Instructors ON Agencies.ID = Instructors.Agency "
+                                    "ORDER BY Instructors.Instructor"));
+    QVector<InstructorChoice> result;
+    while (q.step())
+        result.append({qint32(q.integer(1)), QStringLiteral("%1 (%2)").arg(q.text(0), q.text(2))});
+    return result;
+}
+
+QVector<SignOffRow> LoadSignOffs(const QDate& from, const QDate& to, qint32 instructorId)
+{
+    auto db = OpenRecordStore();
+    // The range compares the stored numbers, so a key with a day past its
+    // month's end belongs where its digits put it.
+    QString sql = QStringLiteral(
+        "SELECT b.Date_Started, a.First_Name, a.Last_Name, a.Email_Address, a.Telephone, a.Country, "
+        "Agencies.Name AS AgencyName, d.Name AS CourseName, c.Instructor, c.Agency_No "
+        "FROM Students AS a, Student_Courses AS b, Courses AS d, "
+        "Agencies INNER JOIN Instructors AS c ON Agencies.ID = c.Agency "
+        "WHERE b.Date_Started >= ? AND b.Date_Started <= ? AND a.ID = b.Student_ID "
+        "AND b.Instructor_ID = c.ID AND b.Course_ID = d.ID");
+    QVariantList params = {DateKey(from).toLongLong(), DateKey(to).toLongLong()};
+    if (instructorId != kAllInstructors) {
+        sql += QStringLiteral(" AND c.ID = ?");
+        params << instructorId;
+    }
+    sql += QStringLiteral(" ORDER BY b.Date_Started, b.ID");
+    Statement q(*db, sql, params);
+    QVector<SignOffRow> rows;
+    while (q.step()) {
+        SignOffRow r;
+        r.dateKey = q.text(0);
+        r.firstName = q.text(1);
+        r.lastName = q.text(2);
+        r.email = q.text(3);
+        r.telephone = q.text(4);
+        r.country = q.text(5);
+        r.agency = q.text(6);
+        r.course = q.text(7);
+        r.instructor = q.text(8);
+        r.agencyNo = q.text(9);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QStringList ReadEmailAddresses(Database& db)
+{
+    Statement q(db, QStringLiteral("SELECT email_address FROM students"));
+    QStringList result;
+    while (q.step())
+        result << q.text(0);
+    return result;
+}
+
+bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    for (const QString& address : addresses) {
+        if (file.write(address.toLocal8Bit() + "\r\n") < 0)
+            break; // commit() reports the failure
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
