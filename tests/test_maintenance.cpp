@@ -15,8 +15,8 @@ const QString kBackupRefusal =
     QStringLiteral("You cannot overwrite the program's database, please choose another filename");
 const QString kRestoreRefusal = QStringLiteral(
     "You cannot restore the database that is currently in use, please choose another file to restore from!");
-const QString kRestoreQuestion =
-    QStringLiteral("Are you sure you wish to restore the selected backup database, overwriting the current data?");
+const QString kRestoreQuestion = QStringLiteral(
+    "Are you sure you wish to restore the selected backup database, overwriting the current data?");
 const QString kNotOurs = QStringLiteral("The chosen file is not an Ambrix backup.");
 
 // Every row of every table, as text, to compare two records files.
@@ -120,8 +120,8 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("spelling");
         QTest::addColumn<QString>("refusal");
-        for (const auto& [menu, refusal] :
-             {std::pair{QStringLiteral("mnuBackup"), kBackupRefusal}, std::pair{QStringLiteral("mnuRestore"), kRestoreRefusal}}) {
+        for (const auto& [menu, refusal] : {std::pair{QStringLiteral("mnuBackup"), kBackupRefusal},
+                                            std::pair{QStringLiteral("mnuRestore"), kRestoreRefusal}}) {
             for (const char* spelling : {"exact", "dot-dot", "symbolic link", "hard link"})
                 QTest::newRow(qPrintable(menu + QLatin1Char(' ') + QLatin1String(spelling)))
                     << menu << QString::fromLatin1(spelling) << refusal;
@@ -144,8 +144,9 @@ private slots:
             QVERIFY(QFile::link(env.storePath(), chosen));
         } else if (spelling == QLatin1String("hard link")) {
             chosen = env.folder() + QStringLiteral("/hard.mdb");
-            QCOMPARE(::link(QFile::encodeName(env.storePath()).constData(), QFile::encodeName(chosen).constData()),
-                     0);
+            QCOMPARE(
+                ::link(QFile::encodeName(env.storePath()).constData(), QFile::encodeName(chosen).constData()),
+                0);
         }
         const QByteArray before = ReadBytes(env.storePath());
         const QStringList entries = FolderEntries(env.folder());
@@ -170,7 +171,8 @@ private slots:
     {
         TestEnv env;
         SeedSome(*env.open(), QStringLiteral("Jane"));
-        const QString backup = MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        const QString backup =
+            MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
         MainWindow* main = env.startMainWindow();
         const QByteArray before = ReadBytes(env.storePath());
         DialogDriver dialogs;
@@ -198,7 +200,8 @@ private slots:
         QFETCH(bool, marked);
         TestEnv env;
         SeedSome(*env.open(), QStringLiteral("Jane"));
-        const QString backup = MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        const QString backup =
+            MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
         {
             Database db(backup);
             StudentSeed oscar;
@@ -251,7 +254,8 @@ private slots:
             db.exec(QStringLiteral("INSERT INTO Students (Name) VALUES ('x')"));
         } else {
             // A backup cut short: its header promises pages that are not there.
-            const QString whole = MakeOtherStore(env.folder() + QStringLiteral("/whole.mdb"), QStringLiteral("Olga"));
+            const QString whole =
+                MakeOtherStore(env.folder() + QStringLiteral("/whole.mdb"), QStringLiteral("Olga"));
             {
                 Database db(whole);
                 StudentSeed big;
@@ -306,7 +310,8 @@ private slots:
         QFETCH(QString, menu);
         TestEnv env;
         SeedSome(*env.open(), QStringLiteral("Jane"));
-        const QString other = MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        const QString other =
+            MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
         const QString dest = env.folder() + QStringLiteral("/copy.mdb");
         MainWindow* main = env.startMainWindow();
         const QStringList before = Dump(env.storePath());
@@ -320,9 +325,10 @@ private slots:
             dialogs.file(other).button(QMessageBox::Yes).button(QMessageBox::Ok);
         QVERIFY(triggerMenu(main, menu));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().last().text,
-                 QStringLiteral("Error 5: The records file is busy: another program is using it. Please try again "
-                                "in a moment."));
+        QCOMPARE(
+            dialogs.seen().last().text,
+            QStringLiteral("Error 5: The records file is busy: another program is using it. Please try again "
+                           "in a moment."));
         holder.exec(QStringLiteral("ROLLBACK"));
         QVERIFY(!QFileInfo::exists(dest));
         QCOMPARE(Dump(env.storePath()), before);

@@ -34,8 +34,9 @@ void RestoreBackup(QWidget* parent)
     RunGuarded(parent, [parent] {
         const QString path = ChooseOtherThanRecordStore(
             parent, SharedFileDialog(), StoreFileDialog(false),
-            QStringLiteral("You cannot restore the database that is currently in use, please choose another file "
-                           "to restore from!"));
+            QStringLiteral(
+                "You cannot restore the database that is currently in use, please choose another file "
+                "to restore from!"));
         if (path.isEmpty())
             return;
         switch (CheckBackupFile(path)) {
@@ -47,10 +48,11 @@ void RestoreBackup(QWidget* parent)
         case BackupCheck::Ok:
             break;
         }
-        if (!Msg::Ask(parent,
-                      QStringLiteral("Are you sure you wish to restore the selected backup database, overwriting "
-                                     "the current data?"),
-                      QStringLiteral("Restore Database?")))
+        if (!Msg::Ask(
+                parent,
+                QStringLiteral("Are you sure you wish to restore the selected backup database, overwriting "
+                               "the current data?"),
+                QStringLiteral("Restore Database?")))
             return;
         BusyPointer busy(parent);
         RestoreRecordStore(path);

@@ -33,9 +33,14 @@ void CopyDatabase(Database& from, Database& to)
 
 bool SameInode(const QString& a, const QString& b)
 {
-    struct stat sa {};
-    struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -95,7 +100,8 @@ void BackupRecordStore(const QString& dest)
             try {
                 out = std::make_unique<Database>(temp, Database::OpenMode::ReadWriteCreate);
             } catch (const StoreError& e) {
-                throw StoreError(e.code(), QStringLiteral("The backup \"%1\" could not be written.").arg(dest));
+                throw StoreError(e.code(),
+                                 QStringLiteral("The backup \"%1\" could not be written.").arg(dest));
             }
             CopyDatabase(*source, *out);
         }

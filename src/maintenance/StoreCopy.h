@@ -25,7 +25,8 @@ bool ReplaceFile(const QString& temp, const QString& target, QString* error);
 // copy is complete.
 void BackupRecordStore(const QString& dest);
 
-enum class BackupCheck {
+enum class BackupCheck
+{
     Ok,      // a complete, undamaged records file of ours
     Missing, // no such file
     NotOurs, // anything else

@@ -14,8 +14,9 @@
 
 namespace {
 constexpr int kColumnCount = 9;
-const char* const kHeaders[kColumnCount] = {"Date Signed Off", "Name",   "Email Address", "Telephone", "Country",
-                                            "Agency",          "Course", "Instructor",    "Agency No"};
+const char* const kHeaders[kColumnCount] = {"Date Signed Off", "Name",       "Email Address",
+                                            "Telephone",       "Country",    "Agency",
+                                            "Course",          "Instructor", "Agency No"};
 constexpr int kFirstDataRow = 4; // sheet row 5
 // The longest text a cell takes.
 constexpr int kMaxCellChars = 32767;

@@ -15,7 +15,8 @@ QDate SignOffDate(const QString& dateKey);
 // "Courses From: dd/mm/yyyy To: dd/mm/yyyy".
 QString ReportRangeText(const QDate& from, const QDate& to);
 
-enum class WorkbookResult {
+enum class WorkbookResult
+{
     Saved,
     CannotCreate, // the workbook could not even be started
     SaveFailed,   // it could not be written under the chosen name

@@ -17,7 +17,8 @@ void ExportEmailList(QWidget* parent)
         // Writing the list replaces the chosen file: never offer a name left
         // from a backup or restore.
         setup.clearName = true;
-        const QString path = ChooseOtherThanRecordStore(parent, SharedFileDialog(), setup, OverwriteStoreRefusal());
+        const QString path =
+            ChooseOtherThanRecordStore(parent, SharedFileDialog(), setup, OverwriteStoreRefusal());
         if (path.isEmpty())
             return;
         QString error;
@@ -29,7 +30,8 @@ void ExportEmailList(QWidget* parent)
             written = WriteEmailList(path, addresses, &error);
         }
         if (!written) {
-            Msg::Warn(parent, QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));
+            Msg::Warn(parent,
+                      QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));
             return;
         }
         Msg::Inform(parent, QStringLiteral("Emails successfully exported to ") + path);

@@ -7,9 +7,10 @@
 QVector<InstructorChoice> LoadReportInstructors()
 {
     auto db = OpenRecordStore();
-    Statement q(*db, QStringLiteral("SELECT Instructors.Instructor, Instructors.ID, Agencies.Name FROM Agencies "
-                                    "INNER JOIN Instructors ON Agencies.ID = Instructors.Agency "
-                                    "ORDER BY Instructors.Instructor"));
+    Statement q(*db,
+                QStringLiteral("SELECT Instructors.Instructor, Instructors.ID, Agencies.Name FROM Agencies "
+                               "INNER JOIN Instructors ON Agencies.ID = Instructors.Agency "
+                               "ORDER BY Instructors.Instructor"));
     QVector<InstructorChoice> result;
     while (q.step())
         result.append({qint32(q.integer(1)), QStringLiteral("%1 (%2)").arg(q.text(0), q.text(2))});

@@ -104,7 +104,8 @@ void frmCoursesCompleted::btnExport_Click()
             Msg::Refuse(this, QStringLiteral("Excel could not be started on this computer"));
             break;
         case WorkbookResult::SaveFailed:
-            Msg::Refuse(this, QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            Msg::Refuse(this,
+                        QStringLiteral("Error saving, please make sure you do not have the file open!"));
             break;
         case WorkbookResult::Saved:
             Msg::Inform(this, QStringLiteral("Excel report saved successfully"));
