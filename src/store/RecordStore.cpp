@@ -27,16 +27,14 @@ const TableDef kTables[] = {
 };
 
 const char* const kIndexes[] = {
-    // Counting students reads this narrow index instead of rows with their photos.
-    "CREATE INDEX idx_students_names ON Students(Last_Name, First_Name)",
     "CREATE INDEX idx_student_courses_student ON Student_Courses(Student_ID, Date_Started)",
     "CREATE INDEX idx_student_courses_course ON Student_Courses(Course_ID)",
     "CREATE INDEX idx_student_courses_instructor ON Student_Courses(Instructor_ID, Date_Started)",
     "CREATE INDEX idx_student_courses_date ON Student_Courses(Date_Started)",
     "CREATE INDEX idx_courses_agency ON Courses(Agency)",
     "CREATE INDEX idx_instructors_agency ON Instructors(Agency)",
-    // The student search reads these columns of every row; a covering index
-    // keeps that scan off the photos stored in the rows, in ID order.
+    // The student search and the student count read these columns of every
+    // row; a covering index keeps those scans off the photos stored in the rows.
     "CREATE INDEX idx_students_search ON Students(ID, First_Name, Last_Name, Date_of_Birth, Country)",
 };
 } // namespace
