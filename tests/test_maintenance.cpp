@@ -2,11 +2,15 @@
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
 #include "maintenance/StoreCopy.h"
+#include "shell/ListView.h"
 #include "store/RecordStore.h"
+#include "students/Student_Search.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <unistd.h>
 
@@ -228,6 +232,20 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         // The status bar is left as it was.
         QCOMPARE(status->text(), statusBefore);
+
+        // The next search reads the restored records, and sets the count anew.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuSearch")));
+        auto* search = main->findWindow<Student_Search>();
+        QVERIFY(search);
+        findChildNamed<QLineEdit>(search, QStringLiteral("first_name"))->setText(QStringLiteral("O"));
+        findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
+        QStringList found;
+        for (int i = 0; i < list->count(); ++i)
+            found << list->subItem(i, 1); // first names
+        found.sort();
+        QCOMPARE(found, (QStringList{QStringLiteral("Olga"), QStringLiteral("Oscar")}));
+        QCOMPARE(status->text(), QStringLiteral("Total number of students in database: 2 "));
     }
 
     void restoreRefusesWhatIsNotABackup_data()
