@@ -154,13 +154,19 @@ struct Fixture
 
     QString pdfPath() const { return env.folder() + QStringLiteral("/record.pdf"); }
 
-    // The student's sign-offs for one course with one instructor, on the given dates.
-    void signOffs(const QList<qint64>& dates)
+    // Sign-offs for one course with one instructor, 40 days apart from 1 January
+    // 1990; returns their dates as printed, oldest first.
+    QStringList signOffs(int count)
     {
         const qint32 tom = seedInstructor(*db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), coral);
         const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), coral);
-        for (qint64 date : dates)
-            seedSignOff(*db, student, course, tom, date);
+        QStringList shown;
+        for (int i = 0; i < count; ++i) {
+            const QDate d = QDate(1990, 1, 1).addDays(i * 40);
+            seedSignOff(*db, student, course, tom, d.toString(QStringLiteral("yyyyMMdd")).toLongLong());
+            shown << d.toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        return shown;
     }
 
     // Prints through the offer of a PDF file, as a user without a printer would.
@@ -414,10 +420,7 @@ private slots:
     {
         QFETCH(int, rows);
         Fixture f;
-        QList<qint64> dates;
-        for (int i = 0; i < rows; ++i)
-            dates << 20030105 + i;
-        f.signOffs(dates);
+        f.signOffs(rows);
         const Page p = f.print(record(f.student)).value(0);
         const QImage page = renderPage(f.pdfPath(), 1);
         const QList<qreal> rules = ruleHeights(page, 500, 11000);
@@ -463,10 +466,7 @@ private slots:
     {
         QFETCH(int, courses);
         Fixture f;
-        QList<qint64> dates;
-        for (int i = 0; i < courses; ++i)
-            dates << 19900101 + 10000 * (i / 12) + 100 * (i % 12);
-        f.signOffs(dates);
+        f.signOffs(courses);
         StudentRecordPrint r = record(f.student);
         QImage photo(30, 40, QImage::Format_RGB32);
         photo.fill(Qt::red);
@@ -495,14 +495,7 @@ private slots:
     void aLongRecordRunsOntoASecondPage()
     {
         Fixture f;
-        QList<qint64> keys;
-        QStringList dates;
-        for (int i = 0; i < 60; ++i) {
-            const QDate d = QDate(1990, 1, 1).addDays(i * 40);
-            keys << d.toString(QStringLiteral("yyyyMMdd")).toLongLong();
-            dates << d.toString(QStringLiteral("dd/MM/yyyy"));
-        }
-        f.signOffs(keys);
+        const QStringList dates = f.signOffs(60);
         const QList<Page> pages = f.print(record(f.student));
         QCOMPARE(pages.size(), 2);
 

@@ -506,7 +506,8 @@ private slots:
         auto db = env.open();
         seedReference(*db);
         Editor e = openEditor(main, seedStudent(*db), false);
-        e.button("Command2")->click();
+        // A real press and release: the window goes away inside its own click.
+        QTest::mouseClick(e.button("Command2"), Qt::LeftButton);
         QVERIFY(!main->isLoaded<Course_Input>());
         QVERIFY(!main->isLoaded<Student_view>());
         QVERIFY(workflowMenusEnabled(main));
