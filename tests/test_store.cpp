@@ -5,7 +5,10 @@
 #include "store/Pattern.h"
 #include "store/RecordStore.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 class TestStore : public QObject
 {
@@ -223,6 +226,29 @@ private slots:
             Transaction tx(*db);
             seedAgency(*db, QStringLiteral("Gone"));
         }
+        QCOMPARE(countRows(*db, QStringLiteral("Agencies")), 0);
+    }
+
+    // A file or folder the user may not write: the message names the file and
+    // says that nothing changed, whichever form of the code the engine used.
+    void refusedWriteIsExplained()
+    {
+        TestEnv env;
+        Database readOnly(env.storePath(), Database::OpenMode::ReadOnly);
+        auto expectExplained = [&](const std::function<void()>& write) {
+            try {
+                write();
+                QFAIL("the write must be refused");
+            } catch (const StoreError& e) {
+                QCOMPARE(e.code(), 8); // SQLITE_READONLY
+                QVERIFY2(e.message().contains(QDir::toNativeSeparators(env.storePath())), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("Nothing was changed")), qPrintable(e.message()));
+            }
+        };
+        expectExplained([&] { seedAgency(readOnly, QStringLiteral("Never")); });
+        // The engine's code for a folder in which no journal can be made.
+        expectExplained([&] { readOnly.check(8 | (6 << 8)); });
+        auto db = env.open();
         QCOMPARE(countRows(*db, QStringLiteral("Agencies")), 0);
     }
 

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
+
 
 namespace {
 constexpr int kBusyTimeoutMs = 4000;
@@ -73,10 +75,19 @@ void Database::check(int rc) const
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
+    // The backup API answers with extended codes even when they are off; the
+    // user sees the primary one.
+    const int primary = rc & 0xff;
     QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         msg = QStringLiteral("The records file is busy: another program is using it. Please try again in a moment.");
-    throw StoreError(rc, msg);
+    else if (primary == SQLITE_READONLY)
+        // The engine's "attempt to write a readonly database" does not say
+        // what the user can do about it: a file or a folder they may not write.
+        msg = QStringLiteral("The file \"%1\" cannot be changed: you may not write to it or to its folder. "
+                             "Nothing was changed.")
+                  .arg(QDir::toNativeSeparators(m_path));
+    throw StoreError(primary, msg);
 }
 
 void Database::exec(const QString& sql, const QVariantList& params)
