@@ -1,0 +1,288 @@
+// Processes killed in the middle of their work: the records and the chosen
+// files must hold the old or the new content, complete.
+
+#include "Faults.h"
+#include "Gui.h"
+
+#include "maintenance/StoreCopy.h"
+#include "reports/CoursesWorkbook.h"
+#include "reports/ReportRecords.h"
+#include "store/RecordStore.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+
+namespace {
+// Starts a looping worker, lets it run for a random while, kills it. Returns
+// how many operations it finished before the kill.
+int KillAtRandom(const QStringList& workerArgs, int maxMs, QStringList* lines = nullptr)
+{
+    WorkerProcess w(workerArgs);
+    w.waitFor(QStringLiteral("ready"));
+    QThread::msleep(QRandomGenerator::global()->bounded(maxMs + 1));
+    w.kill();
+    const QStringList out = w.lines();
+    if (lines)
+        *lines = out;
+    return int(out.size()) - 1;
+}
+
+// Shows that the kills land among the operations, not before the first.
+void NoteFinished(CaseResult& r, const QString& what, int finished, int tries)
+{
+    r.note(QStringLiteral("%1: %2 operations finished per run before the kill, on average")
+               .arg(what)
+               .arg(double(finished) / qMax(1, tries), 0, 'f', 1));
+}
+
+QString RecordsProblem(const QString& store, const QSet<QByteArray>& allowed, const QString& what)
+{
+    const QString integrity = Integrity(store);
+    if (integrity != QLatin1String("ok"))
+        return QStringLiteral("%1: integrity check: %2").arg(what, integrity.left(200));
+    if (!allowed.contains(RecordsDigest(store)))
+        return QStringLiteral("%1: rows are neither the old nor the new ones").arg(what);
+    return {};
+}
+
+void NoteLeftovers(CaseResult& r, const QString& folder, const QString& what)
+{
+    const int n = Leftovers(folder).size();
+    if (n > 0)
+        r.note(QStringLiteral("%1 left %2 hidden temporary file(s) beside the target").arg(what).arg(n));
+}
+
+void KillRestore(CaseResult& r, int tries)
+{
+    int finished = 0;
+    ProgramFolder pf;
+    QTemporaryDir side;
+    const QString a = side.filePath(QStringLiteral("a.mdb"));
+    const QString b = side.filePath(QStringLiteral("b.mdb"));
+    MakeRecordsFile(a, QStringLiteral("A"), 300, 4000, 200);
+    MakeRecordsFile(b, QStringLiteral("B"), 150, 8000, 100);
+    const QSet<QByteArray> allowed{RecordsDigest(a), RecordsDigest(b)};
+    const QByteArray fa = FileDigest(a), fb = FileDigest(b);
+    RestoreRecordStore(a);
+    for (int i = 0; i < tries; ++i) {
+        finished += KillAtRandom({QStringLiteral("loop-restore"), pf.path(), a, b}, 400);
+        r.add(RecordsProblem(pf.store(), allowed, QStringLiteral("restore, try %1").arg(i + 1)));
+    }
+    if (FileDigest(a) != fa || FileDigest(b) != fb)
+        r.add(QStringLiteral("restore changed a backup it read from"));
+    NoteFinished(r, QStringLiteral("restore"), finished, tries);
+}
+
+void KillBackup(CaseResult& r, int tries)
+{
+    int finished = 0;
+    ProgramFolder pf;
+    SeedRecords(pf.store(), QStringLiteral("K"), 300, 4000, 100);
+    const QByteArray records = RecordsDigest(pf.store());
+    QTemporaryDir side;
+    const QString dest = side.filePath(QStringLiteral("backup.mdb"));
+    MakeRecordsFile(dest, QStringLiteral("Old"), 10, 100);
+    const QSet<QByteArray> allowed{RecordsDigest(dest), records};
+    for (int i = 0; i < tries; ++i) {
+        finished += KillAtRandom({QStringLiteral("loop-backup"), pf.path(), dest}, 400);
+        const QString what = QStringLiteral("backup, try %1").arg(i + 1);
+        QString problem = RecordsProblem(dest, allowed, what + QStringLiteral(", backup file"));
+        if (problem.isEmpty())
+            problem = RecordsProblem(pf.store(), {records}, what + QStringLiteral(", records"));
+        r.add(problem);
+    }
+    NoteLeftovers(r, side.path(), QStringLiteral("a killed backup"));
+    NoteFinished(r, QStringLiteral("backup"), finished, tries);
+}
+
+void KillWorkbook(CaseResult& r, int tries)
+{
+    int finished = 0;
+    ProgramFolder pf;
+    SeedRecords(pf.store(), QStringLiteral("W"), 200, 100, 2500);
+    const QByteArray records = RecordsDigest(pf.store());
+    QTemporaryDir side;
+    const QString dest = side.filePath(QStringLiteral("courses.xlsx"));
+    WriteCoursesCompletedWorkbook(dest, QStringLiteral("old"), {});
+    for (int i = 0; i < tries; ++i) {
+        finished += KillAtRandom({QStringLiteral("loop-workbook"), pf.path(), dest}, 800);
+        const QString what = QStringLiteral("workbook, try %1").arg(i + 1);
+        QString problem = WorkbookProblem(dest);
+        if (!problem.isEmpty())
+            problem = what + QStringLiteral(": ") + problem;
+        else
+            problem = RecordsProblem(pf.store(), {records}, what + QStringLiteral(", records"));
+        r.add(problem);
+    }
+    NoteLeftovers(r, side.path(), QStringLiteral("a killed export"));
+    NoteFinished(r, QStringLiteral("workbook"), finished, tries);
+}
+
+// Checks one stored card: every field of one version, the photo of that version.
+QString StoredCardProblem(qint32 id, const QString& tag, const QVector<QByteArray>& photos)
+{
+    const std::optional<StudentCard> card = LoadStudent(id);
+    if (!card)
+        return QStringLiteral("student %1 is missing").arg(id);
+    if (!card->firstName.startsWith(tag))
+        return QStringLiteral("student %1 has a foreign name %2").arg(id).arg(card->firstName);
+    const int v = card->firstName.mid(tag.size()).toInt();
+    QString problem = CardProblem(*card, tag, v);
+    if (problem.isEmpty() && card->photo != photos.at(v % 4))
+        problem = QStringLiteral("photo of %1 is not the one saved with it (%2 bytes)")
+                      .arg(card->firstName)
+                      .arg(card->photo.size());
+    return problem.isEmpty() ? QString() : QStringLiteral("student %1: %2").arg(id).arg(problem);
+}
+
+void KillSave(CaseResult& r, int tries)
+{
+    int finished = 0;
+    ProgramFolder pf;
+    QTemporaryDir photoDir;
+    QVector<QByteArray> photos;
+    for (int n = 0; n < 4; ++n) {
+        photos << PhotoBytes(1000 + n, 150000 + 50000 * n);
+        WriteAll(photoDir.filePath(QStringLiteral("photo%1").arg(n)), photos.last());
+    }
+    AddStudent(CardFor(QStringLiteral("Edit"), 0), photoDir.filePath(QStringLiteral("photo0")));
+    for (int i = 0; i < tries; ++i) {
+        QStringList lines;
+        finished += KillAtRandom({QStringLiteral("loop-student"), pf.path(), photoDir.path()}, 400, &lines);
+        const QString what = QStringLiteral("saving a student, try %1").arg(i + 1);
+        const QString integrity = Integrity(pf.store());
+        if (integrity != QLatin1String("ok")) {
+            r.add(QStringLiteral("%1: integrity check: %2").arg(what, integrity.left(200)));
+            continue;
+        }
+        QString problem = StoredCardProblem(1, QStringLiteral("Edit"), photos);
+        // Every student reported as added is there, whole.
+        QSet<qint32> reported;
+        for (const QString& line : std::as_const(lines))
+            if (line.startsWith(QLatin1String("added ")))
+                reported.insert(line.section(QLatin1Char(' '), 1, 1).toInt());
+        for (qint32 id : std::as_const(reported))
+            if (problem.isEmpty())
+                problem = StoredCardProblem(id, QStringLiteral("Add"), photos);
+        // An add that committed just before the kill may not have been
+        // reported; it must still be whole.
+        if (problem.isEmpty()) {
+            auto db = OpenRecordStore();
+            const qint32 last =
+                qint32(db->scalar(QStringLiteral("SELECT max(ID) FROM Students")).toLongLong());
+            if (last > 1 && !reported.contains(last))
+                problem = StoredCardProblem(last, QStringLiteral("Add"), photos);
+        }
+        r.add(problem.isEmpty() ? QString() : what + QStringLiteral(": ") + problem);
+    }
+    NoteFinished(r, QStringLiteral("saving a student"), finished, tries);
+}
+} // namespace
+
+CaseResult CaseKilled(const Options& o)
+{
+    const int tries = Tries(o, 100, 8);
+    CaseResult r;
+    KillRestore(r, tries);
+    KillBackup(r, tries);
+    KillWorkbook(r, tries);
+    KillSave(r, tries);
+    return r;
+}
+
+CaseResult CaseJournalRestore(const Options& o)
+{
+    CaseResult r;
+    ProgramFolder pf;
+    SeedRecords(pf.store(), QStringLiteral("J"), 300, 4000, 50);
+    QTemporaryDir side;
+    const QString backup = side.filePath(QStringLiteral("backup.mdb"));
+    MakeRecordsFile(backup, QStringLiteral("B"), 120, 3000, 80);
+    const QByteArray wanted = RecordsDigest(backup);
+    const QString journal = pf.store() + QStringLiteral("-journal");
+    const int tries = Tries(o, 20, 3);
+    for (int i = 0; i < tries; ++i) {
+        const QString what = QStringLiteral("try %1").arg(i + 1);
+        // Put the records back to a size worth journalling, then kill a large
+        // write until it leaves its journal behind.
+        SeedRecords(pf.store(), QStringLiteral("J"), 300, 4000);
+        bool journalLeft = false;
+        for (int attempt = 0; attempt < 40 && !journalLeft; ++attempt) {
+            KillAtRandom({QStringLiteral("churn"), pf.path()}, 300);
+            journalLeft = QFileInfo(journal).size() > 0;
+        }
+        if (!journalLeft) {
+            r.note(QStringLiteral("a kill left no journal in 40 attempts"));
+            continue;
+        }
+        // What the restore command does once the file is chosen and confirmed.
+        QString problem;
+        try {
+            if (CheckBackupFile(backup) != BackupCheck::Ok)
+                problem = QStringLiteral("the backup was taken for a foreign file");
+            else
+                RestoreRecordStore(backup);
+        } catch (const StoreError& e) {
+            problem = QStringLiteral("restore failed: Error %1: %2").arg(e.code()).arg(e.message());
+        }
+        if (problem.isEmpty())
+            problem = RecordsProblem(pf.store(), {wanted}, QStringLiteral("after the restore"));
+        if (problem.isEmpty() && QFileInfo(journal).size() > 0)
+            problem = QStringLiteral("a journal is still beside the restored records");
+        r.add(problem.isEmpty() ? QString() : what + QStringLiteral(": ") + problem);
+    }
+    return r;
+}
+
+CaseResult CaseTwoCopies(const Options& o)
+{
+    CaseResult r;
+    ProgramFolder pf;
+    SeedRecords(pf.store(), QStringLiteral("T"), 50, 2000);
+    QTemporaryDir side;
+    const int students = Tries(o, 1000, 150);
+    const int backups = Tries(o, 20, 5);
+    WorkerProcess adder({QStringLiteral("adder"), pf.path(), QString::number(students)});
+    adder.waitFor(QStringLiteral("saved"));
+    WorkerProcess backupper({QStringLiteral("backupper"), pf.path(), side.path(), QString::number(backups),
+                             QStringLiteral("150")});
+    adder.finish(600000);
+    backupper.finish(600000);
+
+    int refused = 0;
+    for (const QString& line : adder.lines()) {
+        if (line.startsWith(QLatin1String("saved "))) {
+            const qint32 id = line.section(QLatin1Char(' '), 1, 1).toInt();
+            const int v = line.section(QLatin1Char(' '), 2, 2).toInt();
+            const std::optional<StudentCard> card = LoadStudent(id);
+            r.add(!card ? QStringLiteral("student %1 reported as saved is missing").arg(id)
+                        : CardProblem(*card, QStringLiteral("Copy"), v));
+        } else if (line.startsWith(QLatin1String("failed "))) {
+            ++refused;
+            r.note(QStringLiteral("e.g. %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
+        }
+    }
+    for (const QString& line : backupper.lines()) {
+        if (line.startsWith(QLatin1String("backup "))) {
+            const QString path = line.mid(7);
+            const QString integrity = Integrity(path);
+            r.add(integrity == QLatin1String("ok")
+                      ? QString()
+                      : QStringLiteral("backup %1: %2").arg(path, integrity.left(200)));
+        } else if (line.startsWith(QLatin1String("failed "))) {
+            ++refused;
+            r.note(QStringLiteral("e.g. %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
+        }
+    }
+    if (refused > 0)
+        r.notes.prepend(
+            QStringLiteral("%1 of %2 actions refused with a message").arg(refused).arg(students + backups));
+    if (r.tried + refused < students + backups)
+        r.add(QStringLiteral("the workers reported only %1 of %2 actions")
+                  .arg(r.tried + refused)
+                  .arg(students + backups));
+    return r;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The fault suite: each case tries one kind of fault many times against the
+// real records code and windows, and counts the tries in which the records or
+// a chosen file were lost (damaged, half written, changed when they should not
+// be) or the program misbehaved.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+struct Options
+{
+    bool quick = false;    // reduced counts, for CI
+    int triesOverride = 0; // when set, replaces every case's count of tries
+    QString fuzzer;        // path of the image header reader's fuzz target
+};
+
+// Picks the count of tries: full for the documented command, reduced for CI.
+int Tries(const Options& o, int full, int quick);
+
+class CaseResult
+{
+public:
+    int tried = 0;
+    int lost = 0;
+    QString skipped; // why the case could not run here; empty when it ran
+    QStringList notes;
+
+    // Counts one try; a non-empty problem marks it lost.
+    void add(const QString& problem);
+    void note(const QString& text);
+    QStringList problems() const { return m_problems; }
+
+private:
+    QStringList m_problems;
+};
+
+using CaseFunction = std::function<CaseResult(const Options&)>;
+
+// ---------------------------------------------------------------- fixtures
+
+// A program folder of its own with an empty records file, made the program's
+// folder for this process.
+class ProgramFolder
+{
+public:
+    ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    QString store() const;
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Makes folder the program's folder of this process (the worker side).
+void UseProgramFolder(const QString& folder);
+
+// Students named "<tag><n>", each with a photo of photoBytes pseudo-random
+// bytes, plus an agency, a course, an instructor and signOffs sign-offs.
+void SeedRecords(const QString& storePath, const QString& tag, int students, int photoBytes,
+                 int signOffs = 0);
+// A new records file at path with SeedRecords in it.
+void MakeRecordsFile(const QString& path, const QString& tag, int students, int photoBytes, int signOffs = 0);
+
+// "ok" when the file passes the engine's full integrity check; otherwise
+// what the check or the open said. Opening rolls back a journal left behind.
+QString Integrity(const QString& path);
+// A digest of every row of the five tables, independent of page layout.
+QByteArray RecordsDigest(const QString& path);
+QByteArray FileDigest(const QString& path);
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& bytes);
+// Leftover temporary files that a killed writer leaves beside its target.
+QStringList Leftovers(const QString& folder);
+
+// A complete workbook: every member of the zip container reads back with a
+// matching checksum. Empty when complete; else what is wrong.
+QString WorkbookProblem(const QString& path);
+
+// Bytes of photo number n: the same n always gives the same bytes.
+QByteArray PhotoBytes(int n, int size);
+
+// Runs a program to its end; returns its exit code (-1 when it did not start
+// or crashed) and its combined output.
+int RunProgram(const QString& program, const QStringList& args, QString* output, int timeoutMs = 600000);
+// Path of this program, for starting workers.
+QString SelfPath();
+
+// A worker: this program in worker mode, its output going to a file (a pipe
+// that nobody reads would stall it, and the kills would all land there).
+class WorkerProcess
+{
+public:
+    // prefix: a program and its arguments to start the worker through (a
+    // tracer, a change of user); empty to start it directly.
+    explicit WorkerProcess(const QStringList& workerArgs, const QStringList& prefix = {});
+    ~WorkerProcess();
+    // Waits until a line starting with text has been printed.
+    bool waitFor(const QString& text, int timeoutMs = 20000);
+    void kill(); // SIGKILL, then wait for the end
+    bool finish(int timeoutMs);
+    QStringList lines() const;
+    int exitCode() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess* m_process;
+};
+
+// ---------------------------------------------------------------- cases
+
+CaseResult CaseKilled(const Options& o);         // 1
+CaseResult CaseJournalRestore(const Options& o); // 2
+CaseResult CaseBadRestore(const Options& o);     // 3
+CaseResult CaseOtherSpelling(const Options& o);  // 4
+CaseResult CaseReadOnlyFolder(const Options& o); // 5
+CaseResult CaseLocked(const Options& o);         // 6
+CaseResult CaseTwoCopies(const Options& o);      // 7
+CaseResult CaseInjected(const Options& o);       // 8
+CaseResult CasePhotoSizes(const Options& o);     // 9
+CaseResult CaseSearchTexts(const Options& o);    // 10
+CaseResult CaseImageHeaders(const Options& o);   // 11
+CaseResult CaseExportNames(const Options& o);    // 12
+
+// The worker side: `ambrix-faults worker <mode> ...`.
+int RunWorker(const QStringList& args);

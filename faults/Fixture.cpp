@@ -1,0 +1,277 @@
+#include "Faults.h"
+
+#include "store/AppState.h"
+#include "store/RecordStore.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+int Tries(const Options& o, int full, int quick)
+{
+    if (o.triesOverride > 0)
+        return o.triesOverride;
+    return o.quick ? quick : full;
+}
+
+void CaseResult::add(const QString& problem)
+{
+    ++tried;
+    if (problem.isEmpty())
+        return;
+    ++lost;
+    // The first few are enough to start mending.
+    if (m_problems.size() < 5)
+        m_problems << problem;
+}
+
+void CaseResult::note(const QString& text)
+{
+    if (!notes.contains(text))
+        notes << text;
+}
+
+ProgramFolder::ProgramFolder()
+{
+    UseProgramFolder(m_dir.path());
+    CreateRecordStore(store());
+}
+
+QString ProgramFolder::store() const
+{
+    return m_dir.path() + DefaultDatabaseFileName();
+}
+
+void UseProgramFolder(const QString& folder)
+{
+    AppState& s = appState();
+    s = AppState();
+    s.ProgramFolder = folder;
+    s.DatabaseFileName = DefaultDatabaseFileName();
+}
+
+QByteArray PhotoBytes(int n, int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(quint32(n) * 2654435761u + 1);
+    for (int i = 0; i < size; ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+void SeedRecords(const QString& storePath, const QString& tag, int students, int photoBytes, int signOffs)
+{
+    Database db(storePath);
+    Transaction tx(db);
+    for (int i = 1; i <= students; ++i) {
+        const QString name = tag + QString::number(i);
+        db.exec(QStringLiteral(
+                    "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
+                    "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName) "
+                    "VALUES (?1, ?2, '19800305', ?3, 'Malta', '123', ?4, ?5, 'False', 'True', ?6, ?7)"),
+                {name, name, QStringLiteral("%1 Harbour Road").arg(i),
+                 name.toLower() + QStringLiteral("@example.org"), QStringLiteral("Seeded as %1").arg(name),
+                 PhotoBytes(i, photoBytes), QStringLiteral("%1.jpg").arg(name)});
+    }
+    if (signOffs > 0) {
+        db.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (?1)"), {tag + QStringLiteral(" Agency")});
+        const qint64 agency = db.lastInsertId();
+        db.exec(QStringLiteral("INSERT INTO Courses (Name, Agency) VALUES (?1, ?2)"),
+                {tag + QStringLiteral(" Open Water"), agency});
+        const qint64 course = db.lastInsertId();
+        db.exec(
+            QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES (?1, '42', ?2)"),
+            {tag + QStringLiteral(" Instructor"), agency});
+        const qint64 instructor = db.lastInsertId();
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < signOffs; ++i) {
+            const QDate d = today.addDays(-(i % 20));
+            db.exec(QStringLiteral(
+                        "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
+                        "VALUES (?1, ?2, ?3, ?4)"),
+                    {qint64(1 + i % qMax(1, students)), course, instructor,
+                     qint64(d.year() * 10000 + d.month() * 100 + d.day())});
+        }
+    }
+    tx.commit();
+}
+
+void MakeRecordsFile(const QString& path, const QString& tag, int students, int photoBytes, int signOffs)
+{
+    QFile::remove(path);
+    CreateRecordStore(path);
+    SeedRecords(path, tag, students, photoBytes, signOffs);
+}
+
+QString Integrity(const QString& path)
+{
+    try {
+        Database db(path);
+        Statement st(db, QStringLiteral("PRAGMA integrity_check"));
+        QStringList lines;
+        while (st.step())
+            lines << st.text(0);
+        return lines.join(QLatin1String("; "));
+    } catch (const StoreError& e) {
+        return QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message());
+    }
+}
+
+QByteArray RecordsDigest(const QString& path)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    try {
+        Database db(path);
+        for (const QString& table : RecordStoreTables()) {
+            hash.addData(table.toUtf8());
+            Statement st(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table));
+            while (st.step()) {
+                for (int i = 0; i < st.columnCount(); ++i) {
+                    const QVariant v = st.value(i);
+                    hash.addData(QByteArray::number(v.typeId()));
+                    hash.addData(v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                     : v.toString().toUtf8());
+                    hash.addData("\x1f", 1);
+                }
+                hash.addData("\x1e", 1);
+            }
+        }
+    } catch (const StoreError& e) {
+        return "unreadable: " + e.message().toUtf8();
+    }
+    return hash.result().toHex();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray FileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "missing";
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
+
+QStringList Leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*.part"), QStringLiteral("*.new")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+int RunProgram(const QString& program, const QStringList& args, QString* output, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted()) {
+        if (output)
+            *output = p.errorString();
+        return -1;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString WorkbookProblem(const QString& path)
+{
+    if (!QFile::exists(path))
+        return QStringLiteral("no file");
+    // The standard library's zip reader checks every member's checksum.
+    QString out;
+    const int rc = RunProgram(QStringLiteral("python3"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import sys, zipfile\n"
+                                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                                              "bad = z.testzip()\n"
+                                              "names = z.namelist()\n"
+                                              "sys.exit('damaged member %s' % bad if bad else "
+                                              "(0 if 'xl/workbook.xml' in names else 'no workbook part'))\n"),
+                               path},
+                              &out);
+    return rc == 0 ? QString() : QStringLiteral("incomplete workbook: %1").arg(out.trimmed().right(200));
+}
+
+QString SelfPath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+WorkerProcess::WorkerProcess(const QStringList& workerArgs, const QStringList& prefix)
+    : m_process(new QProcess)
+{
+    m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("out")));
+    m_process->setStandardErrorFile(m_dir.filePath(QStringLiteral("err")));
+    QStringList args = prefix;
+    args << SelfPath() << QStringLiteral("worker") << workerArgs;
+    m_process->start(args.takeFirst(), args);
+    m_process->waitForStarted();
+}
+
+WorkerProcess::~WorkerProcess()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        kill();
+    delete m_process;
+}
+
+QStringList WorkerProcess::lines() const
+{
+    return QString::fromLocal8Bit(ReadAll(m_dir.filePath(QStringLiteral("out"))))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool WorkerProcess::waitFor(const QString& text, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        for (const QString& line : lines())
+            if (line.startsWith(text))
+                return true;
+        if (m_process->state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+void WorkerProcess::kill()
+{
+    m_process->kill();
+    m_process->waitForFinished(10000);
+}
+
+bool WorkerProcess::finish(int timeoutMs)
+{
+    return m_process->waitForFinished(timeoutMs);
+}
+
+int WorkerProcess::exitCode() const
+{
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}

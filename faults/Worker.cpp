@@ -1,0 +1,208 @@
+// The worker side of the suite: the part of a case that runs in a process of
+// its own, so that it can be killed, traced or run as another user. Each mode
+// reports on standard output, one line per event, and flushes at once: a line
+// that was printed happened.
+
+#include "Faults.h"
+#include "Gui.h"
+
+#include "maintenance/StoreCopy.h"
+#include "reports/CoursesWorkbook.h"
+#include "reports/ReportRecords.h"
+#include "store/RecordStore.h"
+#include "students/FieldFileTransfer.h"
+#include "students/StudentRecords.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+void say(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void ExportWorkbook(const QString& dest, bool* saved)
+{
+    const QDate to = QDate::currentDate();
+    const QDate from = to.addMonths(-1);
+    const QVector<SignOffRow> rows = LoadSignOffs(from, to, kAllInstructors);
+    *saved = WriteCoursesCompletedWorkbook(dest, ReportRangeText(from, to), rows) == WorkbookResult::Saved;
+}
+
+bool ExportEmails(const QString& dest, QString* error)
+{
+    QStringList addresses;
+    {
+        auto db = OpenRecordStore();
+        addresses = ReadEmailAddresses(*db);
+    }
+    return WriteEmailList(dest, addresses, error);
+}
+
+// What the restore command does once a file is chosen and confirmed.
+void Restore(const QString& source)
+{
+    if (CheckBackupFile(source) != BackupCheck::Ok)
+        throw StoreError(26, QStringLiteral("not a records file: %1").arg(source));
+    RestoreRecordStore(source);
+}
+
+// Runs step over and over until the process is killed; errors are reported
+// and the loop goes on, as the program would after showing them.
+int Loop(const std::function<QString(int)>& step)
+{
+    say(QStringLiteral("ready"));
+    for (int i = 0;; ++i) {
+        try {
+            say(step(i));
+        } catch (const StoreError& e) {
+            say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));
+        } catch (const std::exception& e) {
+            say(QStringLiteral("error: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+}
+
+int LoopMode(const QString& mode, const QStringList& a)
+{
+    if (mode == QLatin1String("loop-restore"))
+        return Loop([&](int i) {
+            Restore(a.at(i % 2));
+            return QStringLiteral("restored %1").arg(i % 2);
+        });
+    if (mode == QLatin1String("loop-backup"))
+        return Loop([&](int) {
+            BackupRecordStore(a.at(0));
+            return QStringLiteral("backed up");
+        });
+    if (mode == QLatin1String("loop-workbook"))
+        return Loop([&](int) {
+            bool saved = false;
+            ExportWorkbook(a.at(0), &saved);
+            return saved ? QStringLiteral("saved") : QStringLiteral("not saved");
+        });
+    if (mode == QLatin1String("loop-student")) {
+        // a: the folder of photo files photo0 .. photo3. Adds a student, then
+        // rewrites student 1, each with a photo, alternately.
+        return Loop([&](int i) {
+            const int v = i + 1;
+            const QString photo = a.at(0) + QStringLiteral("/photo%1").arg(v % 4);
+            if (i % 2 == 0) {
+                const qint32 id = AddStudent(CardFor(QStringLiteral("Add"), v), photo);
+                return QStringLiteral("added %1 %2").arg(id).arg(v);
+            }
+            SaveStudent(1, CardFor(QStringLiteral("Edit"), v), photo);
+            return QStringLiteral("saved %1").arg(v);
+        });
+    }
+    if (mode == QLatin1String("churn")) {
+        // One large change of every row: the journal holds most of the file
+        // while it runs.
+        return Loop([&](int i) {
+            auto db = OpenRecordStore();
+            Transaction tx(*db);
+            db->exec(QStringLiteral("UPDATE Students SET Comments = ?1, photo = randomblob(length(photo))"),
+                     {QStringLiteral("churn %1").arg(i)});
+            tx.commit();
+            return QStringLiteral("churned %1").arg(i);
+        });
+    }
+    return -1;
+}
+
+// One operation, then the exit code: 0 done, 3 failed and reported.
+int OnceMode(const QString& op, const QStringList& a)
+{
+    try {
+        if (op == QLatin1String("backup")) {
+            BackupRecordStore(a.at(0));
+        } else if (op == QLatin1String("restore")) {
+            Restore(a.at(0));
+        } else if (op == QLatin1String("email")) {
+            QString error;
+            if (!ExportEmails(a.at(0), &error)) {
+                say(QStringLiteral("not written: ") + error);
+                return 3;
+            }
+        } else if (op == QLatin1String("workbook")) {
+            bool saved = false;
+            ExportWorkbook(a.at(0), &saved);
+            if (!saved) {
+                say(QStringLiteral("not saved"));
+                return 3;
+            }
+        } else {
+            return 2;
+        }
+    } catch (const StoreError& e) {
+        say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));
+        return 3;
+    } catch (const std::exception& e) {
+        say(QStringLiteral("error: %1").arg(QString::fromLocal8Bit(e.what())));
+        return 3;
+    }
+    say(QStringLiteral("done"));
+    return 0;
+}
+
+// Adds count students one by one, reporting each that was saved.
+int AdderMode(int count)
+{
+    for (int v = 1; v <= count; ++v) {
+        try {
+            const qint32 id = AddStudent(CardFor(QStringLiteral("Copy"), v), QString());
+            say(QStringLiteral("saved %1 %2").arg(id).arg(v));
+        } catch (const StoreError& e) {
+            say(QStringLiteral("failed %1: Error %2: %3").arg(v).arg(e.code()).arg(e.message()));
+        }
+    }
+    say(QStringLiteral("finished"));
+    return 0;
+}
+
+int BackupperMode(const QString& folder, int count, int pauseMs)
+{
+    for (int n = 1; n <= count; ++n) {
+        QThread::msleep(QRandomGenerator::global()->bounded(pauseMs + 1));
+        const QString dest = folder + QStringLiteral("/backup%1.mdb").arg(n);
+        try {
+            BackupRecordStore(dest);
+            say(QStringLiteral("backup ") + dest);
+        } catch (const StoreError& e) {
+            say(QStringLiteral("failed %1: Error %2: %3").arg(n).arg(e.code()).arg(e.message()));
+        }
+    }
+    say(QStringLiteral("finished"));
+    return 0;
+}
+} // namespace
+
+int RunWorker(const QStringList& args)
+{
+    // worker <mode> <program folder> [arguments]
+    if (args.size() < 2)
+        return 2;
+    const QString mode = args.at(0);
+    UseProgramFolder(args.at(1));
+    const QStringList rest = args.mid(2);
+    if (mode.startsWith(QLatin1String("loop-")) || mode == QLatin1String("churn"))
+        return LoopMode(mode, rest);
+    if (mode == QLatin1String("once") && !rest.isEmpty())
+        return OnceMode(rest.at(0), rest.mid(1));
+    if (mode == QLatin1String("adder") && !rest.isEmpty())
+        return AdderMode(rest.at(0).toInt());
+    if (mode == QLatin1String("backupper") && rest.size() >= 2)
+        return BackupperMode(rest.at(0), rest.at(1).toInt(), rest.value(2).toInt());
+    if (mode == QLatin1String("readonly") && !rest.isEmpty())
+        return ReadOnlyWorker(rest.at(0), say);
+    if (mode == QLatin1String("photo") && !rest.isEmpty())
+        return PhotoWorker(rest.at(0), say);
+    return 2;
+}
