@@ -247,6 +247,10 @@ CaseResult CaseImageHeaders(const Options& o)
         return rc != 0 || out.contains(QLatin1String("ERROR:")) ||
                out.contains(QLatin1String("runtime error"));
     };
+    // The reader's own sample headers, where the sources hold them.
+    const QDir samples(QStringLiteral(AMBRIX_SOURCE_DIR "/tests/data/imageheader"));
+    for (const QString& name : samples.entryList(QDir::Files))
+        QFile::copy(samples.filePath(name), corpus.filePath(QStringLiteral("sample-") + name));
     // Each hand-made file once.
     for (const QString& f : std::as_const(files)) {
         QString out;

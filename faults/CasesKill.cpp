@@ -262,7 +262,7 @@ CaseResult CaseTwoCopies(const Options& o)
                         : CardProblem(*card, QStringLiteral("Copy"), v));
         } else if (line.startsWith(QLatin1String("failed "))) {
             ++refused;
-            r.note(QStringLiteral("e.g. %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
+            r.note(QStringLiteral("a save refused: %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
         }
     }
     for (const QString& line : backupper.lines()) {
@@ -274,7 +274,7 @@ CaseResult CaseTwoCopies(const Options& o)
                       : QStringLiteral("backup %1: %2").arg(path, integrity.left(200)));
         } else if (line.startsWith(QLatin1String("failed "))) {
             ++refused;
-            r.note(QStringLiteral("e.g. %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
+            r.note(QStringLiteral("a backup refused: %1").arg(line.section(QLatin1Char(':'), 1).trimmed()));
         }
     }
     if (refused > 0)

@@ -137,9 +137,9 @@ QByteArray RecordsDigest(const QString& path)
                     hash.addData(QByteArray::number(v.typeId()));
                     hash.addData(v.typeId() == QMetaType::QByteArray ? v.toByteArray()
                                                                      : v.toString().toUtf8());
-                    hash.addData("\x1f", 1);
+                    hash.addData(QByteArrayView("\x1f", 1));
                 }
-                hash.addData("\x1e", 1);
+                hash.addData(QByteArrayView("\x1e", 1));
             }
         }
     } catch (const StoreError& e) {
