@@ -157,6 +157,10 @@ CaseResult CaseInjected(const Options& o)
             oldWorkbook = ReadAll(workbook);
         reset();
         const QHash<QString, int> counts = CountCalls(args);
+        QStringList counted;
+        for (const QString& call : kCalls)
+            counted << QStringLiteral("%1 %2").arg(call).arg(counts.value(call));
+        r.note(QStringLiteral("%1 makes %2 calls").arg(op.name, counted.join(QLatin1String(", "))));
         for (const QString& call : kCalls) {
             for (int k : Steps(counts.value(call), most)) {
                 for (const QString& error : {QStringLiteral("EIO"), QStringLiteral("ENOSPC")}) {
