@@ -210,6 +210,8 @@ private slots:
         QVERIFY(file.saveForm);
         QCOMPARE(file.nameFilters, QStringList{"PDF Files (*.pdf)"});
         QVERIFY(QFile(f.pdfPath()).size() > 0);
+        // Nothing is left beside it.
+        QCOMPARE(QDir(f.env.folder()).entryList(QDir::Files), (QStringList{"ambrix.mdb", "record.pdf"}));
     }
 
     void decliningWritesNothing_data()

@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -297,6 +299,11 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     std::unique_ptr<QPrinter> printer;
     QString failure;
+    QString pdfPath;
+    // A PDF file is written under a temporary name beside the chosen one and
+    // renamed onto it when complete, so that a failure never leaves a
+    // half-written record under that name.
+    QTemporaryFile part;
     if (!info.isNull()) {
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         failure =
@@ -304,16 +311,22 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
                            "and try again.")
                 .arg(info.printerName());
     } else {
-        const QString path = choosePdfFile(parent);
-        if (path.isEmpty())
+        pdfPath = choosePdfFile(parent);
+        if (pdfPath.isEmpty())
             return;
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path);
         failure =
             QStringLiteral("The student record could not be saved as \"%1\". Please check that the folder "
                            "exists and that you may write to it.")
-                .arg(QDir::toNativeSeparators(path));
+                .arg(QDir::toNativeSeparators(pdfPath));
+        part.setFileTemplate(pdfPath + QStringLiteral(".XXXXXX.part"));
+        if (!part.open()) {
+            Msg::Warn(parent, failure);
+            return;
+        }
+        part.close();
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(part.fileName());
     }
     // One device unit is then one twip, with the origin at the paper's corner.
     printer->setResolution(kTwipsPerInch);
@@ -336,6 +349,12 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         printer->abort();
     }
     ok = painter.end() && ok && printer->printerState() != QPrinter::Error;
+    if (ok && !pdfPath.isEmpty()) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
+                                QFile::encodeName(pdfPath).toStdString(), error);
+        ok = !error;
+    }
     if (!ok)
         Msg::Warn(parent, failure);
 }
