@@ -21,36 +21,39 @@ constexpr int kFirstDataRow = 4; // sheet row 5
 // The longest text a cell takes.
 constexpr int kMaxCellChars = 32767;
 
-// Column widths as a spreadsheet's auto-fit would set them. Widths count in
-// digits of the sheet's default font (Calibri 11: 7 pixels a digit and 5 of
-// padding at 96 dpi); the texts are measured with that font or its metric
-// twin.
+// Column widths as a spreadsheet's auto-fit would set them. A width counts
+// digits of the sheet's default font (Calibri 11, or its metric twin); the
+// texts are measured in that font and divided by its digit width, which also
+// keeps the widths sound when another font stands in.
 class WidthMeter
 {
 public:
     WidthMeter()
     {
-        // Measured large and scaled down, so that hinting does not skew it.
+        // Measured large, so that hinting does not skew the proportions.
         m_regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
-        m_regular.setPixelSize(kScale * 11 * 96 / 72);
+        m_regular.setPixelSize(440);
         m_bold = m_regular;
         m_bold.setBold(true);
+        m_digit = QFontMetricsF(m_regular).horizontalAdvance(QLatin1Char('0'));
+        if (m_digit <= 0.0)
+            m_digit = 1.0;
     }
-    double pixels(const QString& text, bool bold) const
+    // The text's width in digits.
+    double digits(const QString& text, bool bold) const
     {
-        return QFontMetricsF(bold ? m_bold : m_regular).horizontalAdvance(text) / kScale;
+        return QFontMetricsF(bold ? m_bold : m_regular).horizontalAdvance(text) / m_digit;
     }
-    static double widthFor(double pixels)
+    static double widthFor(double digits)
     {
-        // A little room either side of the text, as the auto-fit leaves.
-        const double needed = std::ceil(pixels) + 7.0;
-        return std::ceil((needed - 5.0) / 7.0 * 4.0) / 4.0;
+        // A little room beside the text, as the auto-fit leaves; quarter steps.
+        return std::ceil((digits + 0.75) * 4.0) / 4.0;
     }
 
 private:
-    static constexpr int kScale = 30;
     QFont m_regular;
     QFont m_bold;
+    double m_digit = 1.0;
 };
 
 QByteArray Utf8(const QString& text)
@@ -102,7 +105,7 @@ private:
     }
     void fit(int col, const QString& value, bool bold)
     {
-        m_widest[col] = std::max(m_widest[col], m_meter.pixels(value, bold));
+        m_widest[col] = std::max(m_widest[col], m_meter.digits(value, bold));
     }
 
     lxw_worksheet* m_sheet;
