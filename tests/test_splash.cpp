@@ -100,7 +100,8 @@ private slots:
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QCOMPARE(splash->size(), QSize(492, 284));
-        QVERIFY(splash->windowFlags().testFlag(Qt::SplashScreen));
+        QCOMPARE(splash->windowType(), Qt::Tool); // no taskbar entry
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         const QPoint offCentre = splash->geometry().center() - splash->screen()->availableGeometry().center();
         QVERIFY(offCentre.manhattanLength() <= 2);
         const QList<QPair<QString, QString>> texts = {{"lblCompanyProduct", "Vantrel Software"},

@@ -20,7 +20,9 @@ bool StartAmbrix()
         Msg::Refuse(nullptr, QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message()));
     }
     // The splash window opens the main window as it unloads.
-    (new frmSplash())->show();
+    auto* splash = new frmSplash();
+    splash->show();
+    splash->activateWindow();
     return true;
 }
 
