@@ -74,7 +74,7 @@ QString writeScript(const QString& path, const QString& marker)
 
 Registry::Value text(const QByteArray& bytes)
 {
-    return {Registry::REG_SZ, bytes};
+    return {Registry::Text, bytes};
 }
 
 const QString kMsinfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
@@ -283,12 +283,12 @@ private slots:
         if (setup == "folder" || setup == "both")
             writeScript(tools + "/MSINFO32.EXE", marker + "2");
         if (setup == "path" || setup == "both")
-            Registry::SetStandInValue(Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, "PATH", text(script));
+            Registry::SetStandInValue(Registry::LocalMachine, kMsinfoKey, "PATH", text(script));
         if (setup == "folder" || setup == "empty folder" || setup == "both")
-            Registry::SetStandInValue(Registry::HKEY_LOCAL_MACHINE, kLocationKey, "MSINFO",
+            Registry::SetStandInValue(Registry::LocalMachine, kLocationKey, "MSINFO",
                                       text(tools.toLocal8Bit() + '\0'));
         if (setup == "bad path")
-            Registry::SetStandInValue(Registry::HKEY_LOCAL_MACHINE, kMsinfoKey, "PATH",
+            Registry::SetStandInValue(Registry::LocalMachine, kMsinfoKey, "PATH",
                                       text(QByteArray(env.storePath().toLocal8Bit() + '\0')));
 
         MainWindow* main = env.startMainWindow();
@@ -345,9 +345,9 @@ private slots:
         QFETCH(QString, result);
         const QString key = QStringLiteral("SOFTWARE\\Test");
         if (present)
-            Registry::SetStandInValue(Registry::HKEY_LOCAL_MACHINE, key, "Value", {kind, data});
+            Registry::SetStandInValue(Registry::LocalMachine, key, "Value", {kind, data});
         QString value = QStringLiteral("before");
-        QCOMPARE(frmAbout::GetKeyValue(Registry::HKEY_LOCAL_MACHINE, key, "Value", value), read);
+        QCOMPARE(frmAbout::GetKeyValue(Registry::LocalMachine, key, "Value", value), read);
         QCOMPARE(value, result);
     }
 

@@ -9,8 +9,9 @@ bool Read(quint32 root, const QString& key, const QString& name, qsizetype maxBy
     HKEY handle = nullptr;
     // Read access only: asking for more on the local machine fails for users
     // without administrator rights.
-    if (RegOpenKeyExA(HKEY(ULONG_PTR(root)), key.toLocal8Bit().constData(), 0, KEY_READ, &handle) !=
-        ERROR_SUCCESS)
+    // Predefined root keys are sign-extended 32-bit values.
+    const HKEY rootKey = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
+    if (RegOpenKeyExA(rootKey, key.toLocal8Bit().constData(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
         return false;
     QByteArray buffer(maxBytes, '\0');
     DWORD kind = 0;

@@ -9,11 +9,12 @@
 #include <QtGlobal>
 
 namespace Registry {
-constexpr quint32 HKEY_LOCAL_MACHINE = 0x80000002u;
-// Kinds of value.
-constexpr quint32 REG_SZ = 1;
-constexpr quint32 REG_BINARY = 3;
-constexpr quint32 REG_DWORD = 4;
+// The predefined root key of the local machine (as a 32-bit handle value).
+constexpr quint32 LocalMachine = 0x80000002u;
+// Kinds of value, by their numbers in the registry.
+constexpr quint32 Text = 1;
+constexpr quint32 Binary = 3;
+constexpr quint32 Number = 4; // 32-bit, little-endian
 
 struct Value
 {

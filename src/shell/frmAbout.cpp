@@ -115,10 +115,10 @@ void frmAbout::StartSysInfo()
 {
     bool started = false;
     QString path;
-    if (GetKeyValue(Registry::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+    if (GetKeyValue(Registry::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
                     QStringLiteral("PATH"), path)) {
         started = QProcess::startDetached(path, {});
-    } else if (GetKeyValue(Registry::HKEY_LOCAL_MACHINE,
+    } else if (GetKeyValue(Registry::LocalMachine,
                            QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
                            QStringLiteral("MSINFO"), path)) {
         const QString program = path + QStringLiteral("/MSINFO32.EXE");
@@ -141,10 +141,10 @@ bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QStrin
     if (!data.isEmpty() && data.back() == '\0')
         data.chop(1);
     switch (value.kind) {
-    case Registry::REG_SZ:
+    case Registry::Text:
         KeyVal = QString::fromLocal8Bit(data);
         break;
-    case Registry::REG_DWORD: {
+    case Registry::Number: {
         // Little-endian; a dropped trailing zero byte does not change the number.
         quint32 number = 0;
         for (qsizetype i = std::min<qsizetype>(data.size(), 4) - 1; i >= 0; --i)
