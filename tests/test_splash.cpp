@@ -244,7 +244,7 @@ private slots:
         if (key == 0)
             QTest::mouseClick(findChildNamed<QPushButton>(about, "cmdOK"), Qt::LeftButton);
         else
-            QTest::keyClick(findChildNamed<QPushButton>(about, "cmdOK"), Qt::Key(key));
+            QTest::keyClick(about, Qt::Key(key));
         QVERIFY(!main->isLoaded<frmAbout>());
     }
 
