@@ -176,8 +176,8 @@ private slots:
                                       be16(17) + char(8) + be16(3) + be16(4) + char(1))
             << 2 << 4 << 3 << 8 << false;
         QTest::newRow("frame marker without start of image")
-            << write("nosoi.bin", QByteArray(65524, '\0') + "\xFF\xC0" + be16(17) + char(8) + be16(3) + be16(4) +
-                                      char(1) + QByteArray(4, '\0'))
+            << write("nosoi.bin", QByteArray(65524, '\0') + "\xFF\xC0" + be16(17) + char(8) + be16(3) +
+                                      be16(4) + char(1) + QByteArray(4, '\0'))
             << 0 << 0 << 0 << 0 << false;
 
         // The bounds of the search and of the walk.
