@@ -362,7 +362,7 @@ private slots:
         QTest::newRow("smaller: stretched") << "small.bmp" << QSize(400, 300) << "stretched";
         QTest::newRow("wider: own size, cut") << "wide.bmp" << QSize(950, 200) << "own size";
         QTest::newRow("exactly as wide") << "edge.jpg" << QSize(900, 100) << "own size";
-        QTest::newRow("exactly as high") << "tall.gif.png" << QSize(100, 700) << "own size";
+        QTest::newRow("exactly as high") << "tall.png" << QSize(100, 700) << "own size";
         QTest::newRow("png loads") << "small.png" << QSize(400, 300) << "stretched";
         QTest::newRow("missing file") << "gone.jpg" << QSize() << "built-in";
         QTest::newRow("unrecognised file") << "notes.txt" << QSize() << "built-in";
