@@ -89,15 +89,19 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("parts");
-        QTest::newRow("full") << "20030105" << QStringList{"05", "01", "2003"};
-        QTest::newRow("year only") << "2003" << QStringList{"", "", "2003"};
-        QTest::newRow("empty") << "" << QStringList{"", "", ""};
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << "20030105" << QStringList{"05", "01", "2003"} << "05/01/2003";
+        QTest::newRow("year only") << "2003" << QStringList{"", "", "2003"} << "//2003";
+        QTest::newRow("six characters") << "198003" << QStringList{"", "03", "1980"} << "/03/1980";
+        QTest::newRow("empty") << "" << QStringList{"", "", ""} << "//";
     }
     void splitDateKey()
     {
         QFETCH(QString, key);
         QFETCH(QStringList, parts);
+        QFETCH(QString, shown);
         QCOMPARE(SplitDateKey(key), parts);
+        QCOMPARE(DateKeyToDisplay(key), shown);
     }
 
     void tempFolderEndsInSeparator()

@@ -126,7 +126,20 @@ QStringList SplitDateKey(const QString& key)
 
 QString DateKeyToDisplay(const QString& key)
 {
-    return SplitDateKey(key).join(QLatin1Char('/'));
+    if (key.size() != 8)
+        return SplitDateKey(key).join(QLatin1Char('/'));
+    // The common case in one allocation: lists show this for every row.
+    QString shown(10, Qt::Uninitialized);
+    QChar* out = shown.data();
+    const QChar* in = key.constData();
+    out[0] = in[6];
+    out[1] = in[7];
+    out[2] = QLatin1Char('/');
+    out[3] = in[4];
+    out[4] = in[5];
+    out[5] = QLatin1Char('/');
+    std::copy(in, in + 4, out + 6);
+    return shown;
 }
 
 QString TempFolderPath()

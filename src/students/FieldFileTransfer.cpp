@@ -1,9 +1,11 @@
 #include "students/FieldFileTransfer.h"
 #include "students/StudentRecords.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 
 namespace {
@@ -69,4 +71,17 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    const QSize most = box * 4;
+    if (full.isValid() && (full.width() > most.width() || full.height() > most.height()))
+        reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
+    return reader.read();
 }

@@ -5,6 +5,8 @@
 #include "store/Database.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <stdexcept>
@@ -39,3 +41,9 @@ void FileToField(Database& db, qint32 studentId, const QString& path);
 // Writes the student's photo field to path, creating or replacing the file,
 // so that the file holds exactly the bytes that were stored.
 void FieldToFile(Database& db, qint32 studentId, const QString& path);
+
+// Decodes stored photo bytes for a picture box of the given size. A large
+// photo is decoded at no more than four times the box (enough for the printed
+// record), which is far quicker than decoding a camera picture in full. A null
+// image when the bytes are no picture.
+QImage DecodePhoto(const QByteArray& bytes, const QSize& box);

@@ -205,9 +205,9 @@ void Student_Input::load()
         if (card->comments)
             comments->setPlainText(*card->comments);
         // Shown straight from the stored bytes: no file is written.
-        QPixmap stored;
-        if (!card->photo.isEmpty() && stored.loadFromData(card->photo))
-            showPhoto(stored);
+        const QImage stored = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
+        if (!stored.isNull())
+            showPhoto(QPixmap::fromImage(stored));
     });
 }
 
@@ -239,15 +239,15 @@ void Student_Input::uploadClicked()
             Msg::Refuse(this, e.message());
             return;
         }
-        QPixmap picture;
-        if (!picture.loadFromData(bytes)) {
+        const QImage picture = DecodePhoto(bytes, photo->size());
+        if (picture.isNull()) {
             Msg::Refuse(this, QStringLiteral("The file \"%1\" is not a picture that can be shown. "
                                              "Please choose a JPEG, GIF, PNG or BMP file.")
                                   .arg(QDir::toNativeSeparators(path)));
             return;
         }
         m_photoPath = path;
-        showPhoto(picture);
+        showPhoto(QPixmap::fromImage(picture));
     });
 }
 

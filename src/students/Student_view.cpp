@@ -6,6 +6,7 @@
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "students/FieldFileTransfer.h"
 #include "students/StudentPrintout.h"
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
@@ -176,8 +177,11 @@ void Student_view::load()
         if (card->comments)
             Comments->setPlainText(*card->comments);
         // Shown straight from the stored bytes: no file is written.
-        if (!card->photo.isEmpty() && m_photo.loadFromData(card->photo))
-            photo->setPixmap(QPixmap::fromImage(m_photo));
+        if (!card->photo.isEmpty()) {
+            m_photo = DecodePhoto(card->photo, photo->size());
+            if (!m_photo.isNull())
+                photo->setPixmap(QPixmap::fromImage(m_photo));
+        }
     });
 }
 
