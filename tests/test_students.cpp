@@ -2,6 +2,7 @@
 // view, the photo transfer and the records behind them.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "reference/frmAgencies.h"
 #include "shell/ListView.h"
 #include "store/AppState.h"
 #include "students/FieldFileTransfer.h"
@@ -955,6 +956,34 @@ private slots:
         QVERIFY(!main->isShown<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
         QCOMPARE(column(searchList(search), 0), QStringList{"Brown"});
+    }
+
+    void viewKeepsItsStudentWhenTheAgencyListReusesTheSharedId()
+    {
+        TestEnv env;
+        const qint32 jane = seed(env);
+        const qint32 otto = seed(env, seedNamed(QStringLiteral("Otto"), QStringLiteral("Berg")));
+        {
+            auto db = env.open();
+            seedAgency(*db, QStringLiteral("First"));
+            QCOMPARE(seedAgency(*db, QStringLiteral("Second")), otto);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, jane);
+        // "View/Edit Agencies" stays available; its Edit sets the shared ID to Otto's.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+        auto* agencies = findChildNamed<ListView>(main->findWindow<frmAgencies>(), QStringLiteral("lstAgencies"));
+        agencies->setSelected(1, true);
+        button(main->findWindow<frmAgencies>(), "cmdEdit")->click();
+        QCOMPARE(appState().CurrentId, otto);
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes);
+        button(w, "btnDelete")->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().first().text, QStringLiteral("Are you sure you wish to delete the student Jane Smith?"));
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT First_Name FROM Students")).toString(), QStringLiteral("Otto"));
     }
 
     void deleteOfAVanishedCardStillRemovesItsCourses()

@@ -156,6 +156,8 @@ void Student_view::load()
 {
     DisableWorkflowMenus();
     const AppState& s = appState();
+    m_studentId = s.CurrentId;
+    m_studentName = s.CurrentStudentName;
     setWindowTitle(QStringLiteral("Viewing Details for ") + s.CurrentStudentName);
     RunGuarded(this, [this, &s] {
         const std::optional<StudentCard> card = LoadStudent(s.CurrentId);
@@ -209,8 +211,11 @@ void Student_view::emailClicked()
 // done, reloads this view.
 template <class W> void Student_view::handOver()
 {
-    RunGuarded(this, [] {
-        appState().EditingStudent = true;
+    RunGuarded(this, [this] {
+        AppState& s = appState();
+        s.CurrentId = m_studentId;
+        s.CurrentStudentName = m_studentName;
+        s.EditingStudent = true;
         EnableWorkflowMenus();
         MainWindow* main = MainWindow::instance();
         main->showWindow<W>();
@@ -231,11 +236,11 @@ void Student_view::editStudentClicked()
 void Student_view::deleteClicked()
 {
     RunGuarded(this, [this] {
-        const QString name = appState().CurrentStudentName;
+        const QString name = m_studentName;
         if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
                       QStringLiteral("Delete Student %1?").arg(name)))
             return;
-        DeleteStudent(appState().CurrentId);
+        DeleteStudent(m_studentId);
         ShowStudentCount();
         MainWindow* main = MainWindow::instance();
         main->hideWindow<Student_view>();
@@ -249,8 +254,8 @@ void Student_view::printClicked()
     // The printout takes what the view shows.
     RunGuarded(this, [this] {
         StudentRecordPrint record;
-        record.studentId = appState().CurrentId;
-        record.name = appState().CurrentStudentName;
+        record.studentId = m_studentId;
+        record.name = m_studentName;
         record.dateOfBirth = Date_of_Birth->text();
         record.address = Address->text();
         record.country = Country->text();

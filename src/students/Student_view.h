@@ -43,6 +43,10 @@ private:
     QPlainTextEdit* Comments;
     QLabel* photo;
     QImage m_photo; // the shown picture, for the printout
+    // The student this view was loaded for. CurrentId is shared with the
+    // reference lists, whose Edit may change it while the view is open.
+    qint32 m_studentId = 0;
+    QString m_studentName;
     QPushButton* btnEditCourses;
     QPushButton* btnEditStudent;
     QPushButton* btnDelete;
