@@ -84,6 +84,23 @@ class TestMaintenance : public QObject
 {
     Q_OBJECT
 private slots:
+    void backupTakesOneCommittedStateWhileAnotherWriterWorks()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QStringList before = Dump(env.storePath());
+        // Another copy of the program is in the middle of a write.
+        auto writer = env.open();
+        writer->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        SeedSome(*writer, QStringLiteral("Uncommitted"));
+        const QString dest = env.folder() + QStringLiteral("/during.mdb");
+        BackupRecordStore(dest);
+        writer->exec(QStringLiteral("COMMIT"));
+        QCOMPARE(Dump(dest), before);
+        QCOMPARE(CheckBackupFile(dest), BackupCheck::Ok);
+        QVERIFY(Dump(env.storePath()) != before);
+    }
+
     void backupHoldsTheSameRows_data()
     {
         QTest::addColumn<QString>("name");
@@ -114,6 +131,7 @@ private slots:
         QCOMPARE(dialog.nameFilters, QStringList{QStringLiteral("Database Files (*.mdb)")});
 
         QCOMPARE(Dump(dest), Dump(env.storePath()));
+        QCOMPARE(ReadBytes(dest), ReadBytes(env.storePath())); // byte for byte
         QCOMPARE(CheckBackupFile(dest), BackupCheck::Ok);
         // Only the store and its copy: no temporary file left beside them.
         QCOMPARE(FolderEntries(env.folder()), (QStringList{QStringLiteral("ambrix.mdb"), name}));

@@ -8,7 +8,9 @@
 #include <QSet>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,20 +88,70 @@ bool ReplaceFile(const QString& temp, const QString& target, QString* error)
     return false;
 }
 
+namespace {
+// Writes the bytes of the open records file to a new file at temp, from one
+// consistent state: the caller holds a read transaction, which keeps every
+// writer out of the file (it keeps a rollback journal, so a writer changes the
+// file only under an exclusive lock). The bytes are read through SQLite's own
+// handle: opening the file a second time would drop SQLite's locks when that
+// descriptor closed.
+void SnapshotToFile(Database& source, const QString& temp)
+{
+    sqlite3_file* file = nullptr;
+    source.check(sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+    if (!file || !file->pMethods)
+        throw StoreError(SQLITE_ERROR, QStringLiteral("The records file is not open."));
+    sqlite3_int64 size = 0;
+    source.check(file->pMethods->xFileSize(file, &size));
+
+    // O_EXCL: never write through a link planted under the temporary name.
+    const int out = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    auto fail = [&](int err) {
+        if (out >= 0)
+            ::close(out);
+        throw StoreError(SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(err)));
+    };
+    if (out < 0)
+        fail(errno);
+    constexpr sqlite3_int64 kChunk = 4 * 1024 * 1024;
+    QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int n = int(std::min(kChunk, size - offset));
+        source.check(file->pMethods->xRead(file, buffer.data(), n, offset));
+        for (int done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(errno);
+            }
+            done += int(w);
+        }
+        offset += n;
+    }
+    // On disk before it takes the chosen name.
+    if (::fsync(out) != 0)
+        fail(errno);
+    if (::close(out) != 0)
+        throw StoreError(SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(errno)));
+}
+} // namespace
+
 void BackupRecordStore(const QString& dest)
 {
     auto source = OpenRecordStore();
     const QString temp = SiblingTempPath(dest);
     try {
         {
-            std::unique_ptr<Database> out;
+            // A read transaction: the copy is of one committed state, even while
+            // another copy of the program writes.
+            Transaction snapshot(*source, Transaction::Kind::Read);
             try {
-                out = std::make_unique<Database>(temp, Database::OpenMode::ReadWriteCreate);
+                SnapshotToFile(*source, temp);
             } catch (const StoreError& e) {
                 throw StoreError(e.code(),
-                                 QStringLiteral("The backup \"%1\" could not be written.").arg(dest));
+                                 QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, e.message()));
             }
-            CopyDatabase(*source, *out);
         }
         QString why;
         if (!ReplaceFile(temp, dest, &why))

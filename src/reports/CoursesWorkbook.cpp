@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <xlsxwriter.h>
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int kColumnCount = 9;
@@ -31,18 +33,21 @@ public:
     WidthMeter()
     {
         // Measured large, so that hinting does not skew the proportions.
-        m_regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
-        m_regular.setPixelSize(440);
-        m_bold = m_regular;
-        m_bold.setBold(true);
-        m_digit = QFontMetricsF(m_regular).horizontalAdvance(QLatin1Char('0'));
+        QFont regular;
+        regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        regular.setPixelSize(440);
+        QFont bold = regular;
+        bold.setBold(true);
+        m_metrics[0].emplace(regular);
+        m_metrics[1].emplace(bold);
+        m_digit = m_metrics[0]->horizontalAdvance(QLatin1Char('0'));
         if (m_digit <= 0.0)
             m_digit = 1.0;
     }
     // The text's width in digits.
-    double digits(const QString& text, bool bold) const
+    double digits(const QString& text, bool bold)
     {
-        return QFontMetricsF(bold ? m_bold : m_regular).horizontalAdvance(text) / m_digit;
+        return advance(text, bold ? 1 : 0) / m_digit;
     }
     static double widthFor(double digits)
     {
@@ -51,8 +56,39 @@ public:
     }
 
 private:
-    QFont m_regular;
-    QFont m_bold;
+    // A report measures hundreds of thousands of cells, most of them repeats
+    // or plain alphabetic text: repeats come from a cache, and text in scripts
+    // that need no shaping is summed from per-character advances.
+    double advance(const QString& text, int style)
+    {
+        auto cached = m_texts[style].constFind(text);
+        if (cached != m_texts[style].cend())
+            return *cached;
+        double width = 0.0;
+        bool simple = true;
+        for (QChar c : text) {
+            const ushort u = c.unicode();
+            // Latin, Greek and Cyrillic without combining marks.
+            if (u >= 0x0530 || (u >= 0x0300 && u < 0x0370)) {
+                simple = false;
+                break;
+            }
+            double& w = m_chars[style][u];
+            if (w == 0.0)
+                w = m_metrics[style]->horizontalAdvance(c) + 1e-9;
+            width += w;
+        }
+        if (!simple)
+            width = m_metrics[style]->horizontalAdvance(text);
+        if (m_texts[style].size() < kCachedTexts)
+            m_texts[style].insert(text, width);
+        return width;
+    }
+
+    static constexpr qsizetype kCachedTexts = 20000;
+    std::optional<QFontMetricsF> m_metrics[2];
+    std::array<double, 0x0530> m_chars[2] = {};
+    QHash<QString, double> m_texts[2];
     double m_digit = 1.0;
 };
 
@@ -145,6 +181,9 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     const QString temp = SiblingTempPath(path);
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook_options options = {};
+    // Rows go to disk as they are finished, so that memory stays flat however
+    // many sign-offs the range holds. Rows must then be written top to bottom.
+    options.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
     if (!book)
         return WorkbookResult::CannotCreate;
@@ -164,6 +203,12 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "Dd mmmm yyyy");
     format_set_align(dateFormat, LXW_ALIGN_LEFT);
+
+    // The title rows stay out of the fitting: they run on over the empty
+    // cells to their right instead of widening the date column.
+    SheetWriter titles(sheet);
+    titles.text(0, 0, QStringLiteral("Ambrix"), title);
+    titles.text(1, 0, rangeText, title);
 
     SheetWriter out(sheet);
     for (int c = 0; c < kColumnCount; ++c)
@@ -189,12 +234,7 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
         ++row;
     }
     out.setWidths();
-    // The title rows come after the fitting: they run on over the empty
-    // cells to their right instead of widening the date column.
     const bool filled = out.ok();
-    SheetWriter titles(sheet);
-    titles.text(0, 0, QStringLiteral("Ambrix"), title);
-    titles.text(1, 0, rangeText, title);
 
     const lxw_error closed = workbook_close(book);
     if (!filled || !titles.ok() || closed != LXW_NO_ERROR) {

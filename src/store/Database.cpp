@@ -462,9 +462,20 @@ void RecordSet::close()
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db, Kind kind) : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (kind == Kind::Write) {
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    m_db.exec(QStringLiteral("BEGIN"));
+    try {
+        // A deferred transaction takes its lock at the first read.
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 Transaction::~Transaction()

@@ -141,10 +141,13 @@ private:
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back when destroyed without commit().
+// A Read transaction takes SQLite's shared lock at once and holds it until it
+// ends: the file stays in one committed state meanwhile.
 class Transaction
 {
 public:
-    explicit Transaction(Database& db);
+    enum class Kind { Write, Read };
+    explicit Transaction(Database& db, Kind kind = Kind::Write);
     ~Transaction();
     void commit();
 
