@@ -80,7 +80,7 @@ QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize full = reader.size();
-    const QSize most = box * 4;
+    const QSize most = box * 2;
     if (full.isValid() && (full.width() > most.width() || full.height() > most.height()))
         reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
     return reader.read();

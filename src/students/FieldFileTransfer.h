@@ -43,7 +43,7 @@ void FileToField(Database& db, qint32 studentId, const QString& path);
 void FieldToFile(Database& db, qint32 studentId, const QString& path);
 
 // Decodes stored photo bytes for a picture box of the given size. A large
-// photo is decoded at no more than four times the box (enough for the printed
-// record), which is far quicker than decoding a camera picture in full. A null
+// photo is decoded at no more than twice the box (sharp on screen and on the
+// printed record), which is far quicker than decoding a camera picture in full. A null
 // image when the bytes are no picture.
 QImage DecodePhoto(const QByteArray& bytes, const QSize& box);

@@ -29,10 +29,24 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
     auto db = OpenRecordStore();
     // Only the listed columns: photos stay in the file. The typed texts are
     // bound, so no text can change the query.
+    // An empty box matches every name that has a value; the pattern need not
+    // run on each row for that.
+    QStringList conditions;
+    QVariantList patterns;
+    const std::pair<const char*, const QString*> boxes[] = {{"First_Name", &firstNameText},
+                                                             {"Last_Name", &lastNameText}};
+    for (const auto& [field, typed] : boxes) {
+        if (typed->isEmpty()) {
+            conditions << QStringLiteral("%1 IS NOT NULL").arg(QLatin1String(field));
+        } else {
+            patterns << QStringLiteral("*%1*").arg(*typed);
+            conditions << QStringLiteral("ambrix_like(?%1, %2)").arg(patterns.size()).arg(QLatin1String(field));
+        }
+    }
     Statement st(*db,
-                 QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Country FROM Students "
-                                "WHERE ambrix_like(?1, First_Name) AND ambrix_like(?2, Last_Name)"),
-                 {QStringLiteral("*%1*").arg(firstNameText), QStringLiteral("*%1*").arg(lastNameText)});
+                 QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Country FROM Students WHERE ") +
+                     conditions.join(QLatin1String(" AND ")),
+                 patterns);
     QVector<StudentMatch> rows;
     while (st.step())
         rows.append({qint32(st.integer(0)), st.text(1), st.text(2), st.text(3), st.text(4)});
