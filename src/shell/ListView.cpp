@@ -7,6 +7,15 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <cstdio>
+
+QString RowKey(qint32 id, const char* suffix)
+{
+    // One allocation: lists make a key for every row.
+    char buffer[24];
+    const int n = std::snprintf(buffer, sizeof buffer, "%d%s", int(id), suffix);
+    return QString::fromLatin1(buffer, n);
+}
 
 // ---------------------------------------------------------------- ListModel
 

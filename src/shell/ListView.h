@@ -9,6 +9,9 @@
 #include <QTreeView>
 #include <QVector>
 
+// The key of a row that stands for a record: the ID in decimal and a suffix.
+QString RowKey(qint32 id, const char* suffix);
+
 struct ListRow
 {
     QString key;

@@ -45,7 +45,9 @@ StoreError::StoreError(int code, const QString& message)
 
 Database::Database(const QString& path, OpenMode mode) : m_path(path)
 {
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // Each connection lives for one operation on one thread: no locking of
+    // the connection itself is needed.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
@@ -213,6 +215,12 @@ QVariant Statement::value(int i) const
     case SQLITE_NULL: return QVariant();
     default: return QVariant(text(i));
     }
+}
+
+QByteArrayView Statement::utf8(int i) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
 }
 
 QString Statement::text(int i) const

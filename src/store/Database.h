@@ -4,6 +4,7 @@
 // transactions. Values always travel as bound parameters.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,6 +78,8 @@ public:
     int columnIndex(const QString& name) const;
     QVariant value(int i) const;
     QString text(int i) const;
+    // The column's text as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int i) const;
     qint64 integer(int i) const;
     bool isNull(int i) const;
     int bytes(int i) const;

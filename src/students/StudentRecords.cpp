@@ -2,6 +2,8 @@
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 
+#include <array>
+
 StoreError StudentGoneError(qint32 id)
 {
     constexpr int kNotFound = 12; // SQLite's "not found"
@@ -22,6 +24,29 @@ QVariantList cardValues(const StudentCard& c)
             c.country,           c.telephone,          c.email,       c.comments.value_or(QString()),
             flagText(c.medical), flagText(c.insurance)};
 }
+// First names, last names and countries repeat across thousands of students:
+// one shared string per value spares an allocation per cell.
+class TextPool
+{
+public:
+    QString text(QByteArrayView utf8)
+    {
+        Slot& slot = m_slots[qHash(utf8) % m_slots.size()];
+        if (slot.utf8 != utf8) {
+            slot.utf8 = utf8.toByteArray();
+            slot.text = QString::fromUtf8(utf8);
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot
+    {
+        QByteArray utf8;
+        QString text;
+    };
+    std::array<Slot, 1024> m_slots;
+};
 } // namespace
 
 QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText)
@@ -48,8 +73,10 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
                      conditions.join(QLatin1String(" AND ")),
                  patterns);
     QVector<StudentMatch> rows;
+    TextPool pool;
     while (st.step())
-        rows.append({qint32(st.integer(0)), st.text(1), st.text(2), st.text(3), st.text(4)});
+        rows.append({qint32(st.integer(0)), pool.text(st.utf8(1)), pool.text(st.utf8(2)), st.text(3),
+                     pool.text(st.utf8(4))});
     return rows;
 }
 

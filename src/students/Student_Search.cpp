@@ -103,7 +103,7 @@ void Student_Search::runSearch()
         QVector<ListRow> rows;
         rows.reserve(matches.size());
         for (const StudentMatch& m : matches)
-            rows.append({QString::number(m.id).append(QLatin1Char('K')),
+            rows.append({RowKey(m.id, "K"),
                          {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country}});
         // One batch, so that a hundred thousand rows list at once; a sorted
         // list sorts the new rows the same way.
