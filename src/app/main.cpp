@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ambrix"));
     QApplication::setApplicationName(QStringLiteral("Ambrix"));
     QApplication::setApplicationVersion(QStringLiteral(AMBRIX_VERSION_STRING));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.gif")));
     if (!StartAmbrix())
         return 1;
     return app.exec();

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QCollator>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -79,11 +80,11 @@ bool matchOne(const Ucs4& p, qsizetype& pi, uint c)
     return pc == c;
 }
 
-bool matchFolded(const Ucs4& p, const Ucs4& t)
+bool matchFolded(const Ucs4& p, const uint* t, qsizetype size)
 {
     qsizetype pi = 0, ti = 0;
     qsizetype starP = -1, starT = 0;
-    while (ti < t.size()) {
+    while (ti < size) {
         if (pi < p.size() && p[pi] == '*') {
             starP = ++pi;
             starT = ti;
@@ -144,8 +145,23 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     const auto* tt = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    const QString text = QString::fromUtf8(tt, sqlite3_value_bytes(argv[1]));
-    sqlite3_result_int(ctx, matchFolded(compiled->chars, fold(text)) ? 1 : 0);
+    const int n = sqlite3_value_bytes(argv[1]);
+    // Most names are plain ASCII: fold those in place, without allocating.
+    QVarLengthArray<uint, 128> ascii;
+    for (int i = 0; i < n; ++i) {
+        const uchar c = uchar(tt[i]);
+        if (c >= 0x80) {
+            ascii.clear();
+            break;
+        }
+        ascii.append((c >= 'A' && c <= 'Z') ? uint(c) + 32 : uint(c));
+    }
+    if (ascii.size() == n) {
+        sqlite3_result_int(ctx, matchFolded(compiled->chars, ascii.constData(), ascii.size()) ? 1 : 0);
+        return;
+    }
+    const Ucs4 text = fold(QString::fromUtf8(tt, n));
+    sqlite3_result_int(ctx, matchFolded(compiled->chars, text.constData(), text.size()) ? 1 : 0);
 }
 
 int personCollation(void* arg, int la, const void* a, int lb, const void* b)
@@ -181,7 +197,8 @@ QCollator PersonCollator()
 
 bool MatchesPattern(const QString& pattern, const QString& text)
 {
-    return matchFolded(fold(pattern), fold(text));
+    const Ucs4 t = fold(text);
+    return matchFolded(fold(pattern), t.constData(), t.size());
 }
 
 void registerStoreFunctions(sqlite3* db)
