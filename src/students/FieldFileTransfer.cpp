@@ -81,7 +81,10 @@ QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
     QImageReader reader(&buffer);
     const QSize full = reader.size();
     const QSize most = box * 2;
-    if (full.isValid() && (full.width() > most.width() || full.height() > most.height()))
+    if (full.isValid() && (full.width() > most.width() || full.height() > most.height())) {
         reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
+        // Shrunk this far, the quicker decoding paths lose nothing visible.
+        reader.setQuality(49);
+    }
     return reader.read();
 }
