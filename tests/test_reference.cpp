@@ -296,10 +296,7 @@ private slots:
         QFETCH(QString, kind);
         const Variation& v = variation(kind);
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         QVERIFY(gatedEnabled(main, false));
@@ -365,10 +362,7 @@ private slots:
         QFETCH(bool, inUse);
         const Variation& v = variation(kind);
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         ListView* list = listOf(main, v);
@@ -540,10 +534,7 @@ private slots:
         QFETCH(QString, newNumber);
         const Variation& v = variation(kind);
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         ListView* list = listOf(main, v);
@@ -711,10 +702,7 @@ private slots:
         const Variation& v = variation(kind);
         const Variation& o = variation(other);
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         ListView* list = listOf(main, v);
@@ -763,10 +751,7 @@ private slots:
     {
         const Variation& v = variation("instructors");
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         click(listWindow(main, v), "cmdAdd");
@@ -826,10 +811,7 @@ private slots:
     {
         const Variation& v = variation("agencies");
         TestEnv env;
-        {
-            auto db = env.open();
-            seedFixture(*db);
-        }
+        seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
         selectOnly(listOf(main, v), {"Free Agency"});
