@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 
 namespace {
-const char* const kHandled = "ambrixTestHandled";
+const char* const kHandled = "ambrixTestAnsweredAt";
+constexpr qint64 kStuckMs = 5000;
 }
 
 DialogDriver::DialogDriver()
@@ -51,9 +53,20 @@ QStringList DialogDriver::texts() const
 void DialogDriver::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->property(kHandled).toBool() || !modal->isVisible())
+    if (!modal || !modal->isVisible())
         return;
-    modal->setProperty(kHandled, true);
+    const QVariant answeredAt = modal->property(kHandled);
+    if (answeredAt.isValid()) {
+        // Answered but still open (a typed name the dialog refused, say):
+        // close it rather than let the test hang.
+        if (QDateTime::currentMSecsSinceEpoch() - answeredAt.toLongLong() > kStuckMs) {
+            m_failure += QStringLiteral("dialog \"%1\" stayed open after its answer\n").arg(modal->windowTitle());
+            modal->setProperty(kHandled, QDateTime::currentMSecsSinceEpoch());
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        }
+        return;
+    }
+    modal->setProperty(kHandled, QDateTime::currentMSecsSinceEpoch());
     answer(modal);
 }
 
