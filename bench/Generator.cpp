@@ -14,16 +14,16 @@
 namespace {
 
 // Names in several alphabets, so that folding and collation do real work.
-const char* const kFirst[] = {"Jane",   "Dan",    "Anna",    "Émile",  "Zoë",     "Łukasz", "Søren", "Ingrid",
-                              "Mateo",  "Chloé",  "Νίκος",   "Ελένη",  "Иван",    "Анна",   "Ольга", "陈",
-                              "美咲",   "Yusuf",  "فاطمة",   "Björn",  "Renée",   "Giulia", "Ahmed", "Noor",
-                              "Håkon",  "Ana",    "Seán",    "Siobhán", "Jürgen", "Ødegaard"};
-const char* const kLast[] = {"Smith",  "García", "Müller",  "Nowak",   "Dubois", "Rossi",   "Papadopoulos",
-                             "Иванов", "Петрова", "Χατζής", "王",      "佐藤",   "Haddad",  "Johansson",
-                             "O'Brien", "Núñez", "Kowalczyk", "Fernández", "Yılmaz", "Nguyễn", "Andersen",
-                             "Brown",  "Lefèvre", "Grünewald"};
+const char* const kFirst[] = {"Jane",  "Dan",   "Anna",  "Émile",   "Zoë",    "Łukasz",  "Søren", "Ingrid",
+                              "Mateo", "Chloé", "Νίκος", "Ελένη",   "Иван",   "Анна",    "Ольга", "陈",
+                              "美咲",  "Yusuf", "فاطمة", "Björn",   "Renée",  "Giulia",  "Ahmed", "Noor",
+                              "Håkon", "Ana",   "Seán",  "Siobhán", "Jürgen", "Ødegaard"};
+const char* const kLast[] = {"Smith",        "García",    "Müller",   "Nowak",  "Dubois",    "Rossi",
+                             "Papadopoulos", "Иванов",    "Петрова",  "Χατζής", "王",        "佐藤",
+                             "Haddad",       "Johansson", "O'Brien",  "Núñez",  "Kowalczyk", "Fernández",
+                             "Yılmaz",       "Nguyễn",    "Andersen", "Brown",  "Lefèvre",   "Grünewald"};
 const char* const kCountries[] = {"Malta", "United Kingdom", "Deutschland", "España", "Ελλάδα", "Россия",
-                                  "日本",  "Egypt", "Norway", "France", "Italia", "Türkiye"};
+                                  "日本",  "Egypt",          "Norway",      "France", "Italia", "Türkiye"};
 
 void check(sqlite3* db, int rc)
 {
@@ -91,11 +91,12 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
     }
 
     sqlite3_stmt* st = nullptr;
-    check(db, sqlite3_prepare_v2(db,
-                                 "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                                 "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName) "
-                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &st, nullptr));
+    check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
+                             "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName) "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                             -1, &st, nullptr));
     QByteArray bigPhoto;
     if (spec.bigPhotoBytes > 0)
         bigPhoto = makeJpeg(spec.bigPhotoBytes, 777);
@@ -137,7 +138,8 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
     sqlite3_finalize(st);
 
     for (int a = 1; a <= spec.agencies; ++a)
-        database.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (?)"), {QStringLiteral("Agency %1").arg(a)});
+        database.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (?)"),
+                      {QStringLiteral("Agency %1").arg(a)});
     QVector<int> courseAgency(spec.courses + 1);
     for (int c = 1; c <= spec.courses; ++c) {
         courseAgency[c] = 1 + (c - 1) % spec.agencies;
@@ -148,14 +150,16 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
     for (int n = 1; n <= spec.instructors; ++n) {
         const int agency = 1 + (n - 1) % spec.agencies;
         instructorsOf[agency] << n;
-        database.exec(QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES (?, ?, ?)"),
-                      {QStringLiteral("Instructor %1").arg(n), QStringLiteral("AG-%1").arg(n * 37), agency});
+        database.exec(
+            QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES (?, ?, ?)"),
+            {QStringLiteral("Instructor %1").arg(n), QStringLiteral("AG-%1").arg(n * 37), agency});
     }
 
-    check(db, sqlite3_prepare_v2(db,
-                                 "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                                 "VALUES (?,?,?,?)",
-                                 -1, &st, nullptr));
+    check(db, sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
+                  "VALUES (?,?,?,?)",
+                  -1, &st, nullptr));
     const int firstYear = 2026 - spec.years;
     auto addSignOff = [&](int student) {
         const int course = 1 + rng.bounded(spec.courses);

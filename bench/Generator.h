@@ -6,7 +6,7 @@
 struct GeneratorSpec
 {
     int students = 100000;
-    int photoEvery = 10;        // one student in N has a photo (0: none)
+    int photoEvery = 10; // one student in N has a photo (0: none)
     int photoMinKB = 50;
     int photoMaxKB = 500;
     int agencies = 5;

@@ -4,15 +4,15 @@
 //   ambrix-bench generate DIR      make the data sets (once; skipped when present)
 //   ambrix-bench run DIR [RUNS]    measure and print the table
 #include "Generator.h"
+#include "maintenance/StoreCopy.h"
+#include "reports/CoursesWorkbook.h"
+#include "reports/ReportRecords.h"
 #include "shell/ListView.h"
 #include "shell/MainWindow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "students/Student_Search.h"
 #include "students/Student_view.h"
-#include "maintenance/StoreCopy.h"
-#include "reports/CoursesWorkbook.h"
-#include "reports/ReportRecords.h"
 #include "training/Course_Input.h"
 
 #include <QAbstractButton>
@@ -63,7 +63,11 @@ std::vector<DataSet> dataSets()
     empty.students = 0;
     empty.photoEvery = 0;
     empty.signOffs = 0;
-    return {{"main", main}, {"signoffs10k", small}, {"signoffs1m", large}, {"backup500", backup}, {"empty", empty}};
+    return {{"main", main},
+            {"signoffs10k", small},
+            {"signoffs1m", large},
+            {"backup500", backup},
+            {"empty", empty}};
 }
 
 QString storeIn(const QString& dir, const char* set)
@@ -138,7 +142,7 @@ void printTable(const std::vector<Row>& rows)
         else
             out << r.anchorName << " | - | ";
         out << (r.unit == QLatin1String("MB") ? QStringLiteral("< %1 MB").arg(r.goal)
-                                               : QStringLiteral("<= %1x").arg(r.goal))
+                                              : QStringLiteral("<= %1x").arg(r.goal))
             << (met ? " met" : " MISSED") << " |\n";
     }
     out.flush();
@@ -225,7 +229,8 @@ int run(const QString& dir, int runs)
             main->showWindow<Student_view>();
         });
         main->unloadWindow<Student_view>();
-        r.anchor = sqliteMs(runs, mainDb, QStringLiteral("SELECT writefile('/dev/null', photo) FROM Students WHERE ID = 2"));
+        r.anchor = sqliteMs(
+            runs, mainDb, QStringLiteral("SELECT writefile('/dev/null', photo) FROM Students WHERE ID = 2"));
         r.anchorName = QStringLiteral("sqlite3 tool");
         r.goal = 3;
         rows.push_back(r);
@@ -298,7 +303,8 @@ int run(const QString& dir, int runs)
             WriteEmailList(work + QStringLiteral("/emails.txt"), ReadEmailAddresses(*db), nullptr);
         });
         r.anchor = medianMs(runs, [&] {
-            runCommand(QStringLiteral("sqlite3"), {mainDb, QStringLiteral("SELECT email_address FROM students")},
+            runCommand(QStringLiteral("sqlite3"),
+                       {mainDb, QStringLiteral("SELECT email_address FROM students")},
                        work + QStringLiteral("/emails-anchor.txt"));
         });
         r.anchorName = QStringLiteral("sqlite3 tool");
@@ -351,8 +357,9 @@ int run(const QString& dir, int runs)
         p.start(QCoreApplication::applicationFilePath(), {QLatin1String(what), dir});
         p.waitForFinished(-1);
         Row r;
-        r.figure = qstrcmp(what, "mem-search") == 0 ? QStringLiteral("Peak memory: search listing 100,000 students")
-                                                     : QStringLiteral("Peak memory: workbook export");
+        r.figure = qstrcmp(what, "mem-search") == 0
+                       ? QStringLiteral("Peak memory: search listing 100,000 students")
+                       : QStringLiteral("Peak memory: workbook export");
         r.product = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
         r.unit = QStringLiteral("MB");
         r.anchorName = QStringLiteral("-");

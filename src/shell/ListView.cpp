@@ -215,7 +215,8 @@ bool ListView::isSelected(int row) const
 void ListView::setSelected(int row, bool selected)
 {
     const QModelIndex idx = m_model->index(row, 0);
-    auto flags = (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
+    auto flags =
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
     if (selected && selectionMode() == QAbstractItemView::SingleSelection)
         flags |= QItemSelectionModel::Clear;
     selectionModel()->select(idx, flags);

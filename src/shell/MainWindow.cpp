@@ -18,12 +18,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QUrl>
 
 namespace {
 MainWindow* g_main = nullptr;
@@ -65,11 +63,13 @@ MainWindow::~MainWindow()
         g_main = nullptr;
 }
 
-QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)())
+QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& caption,
+                              void (MainWindow::*slot)())
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, [this, slot] { RunGuarded(this, [this, slot] { (this->*slot)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, slot] { RunGuarded(this, [this, slot] { (this->*slot)(); }); });
     return a;
 }
 
@@ -77,17 +77,21 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* backup = addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
-    QAction* restore = addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
+    QAction* backup =
+        addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
+    QAction* restore =
+        addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
     addEntry(file, "mnuBGImage", QStringLiteral("Set Background Image"), &MainWindow::setBackgroundImage);
     addEntry(file, "mnuExit", QStringLiteral("Exit"), &MainWindow::exitProgram);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    QAction* search = addEntry(view, "mnuSearch", QStringLiteral("Search Students"), &MainWindow::searchStudents);
-    QAction* instructors =
-        addEntry(view, "mnuInstructors", QStringLiteral("View/Edit Instructors"), &MainWindow::viewInstructors);
-    QAction* courses = addEntry(view, "mnuCourses", QStringLiteral("View/Edit Courses"), &MainWindow::viewCourses);
+    QAction* search =
+        addEntry(view, "mnuSearch", QStringLiteral("Search Students"), &MainWindow::searchStudents);
+    QAction* instructors = addEntry(view, "mnuInstructors", QStringLiteral("View/Edit Instructors"),
+                                    &MainWindow::viewInstructors);
+    QAction* courses =
+        addEntry(view, "mnuCourses", QStringLiteral("View/Edit Courses"), &MainWindow::viewCourses);
     addEntry(view, "mnuAgencies", QStringLiteral("View/Edit Agencies"), &MainWindow::viewAgencies);
 
     m_mnuAdd = menuBar()->addMenu(QStringLiteral("Add"));
@@ -98,7 +102,8 @@ void MainWindow::buildMenus()
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"), &MainWindow::listCoursesCompleted);
+    addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"),
+             &MainWindow::listCoursesCompleted);
     addEntry(reports, "mnuEmail", QStringLiteral("Export Email List"), &MainWindow::exportEmailList);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
@@ -221,7 +226,8 @@ void MainWindow::setBackgroundImage()
 
 void MainWindow::exitProgram()
 {
-    if (Msg::Ask(this, QStringLiteral("Are you sure you wish to quit the program?"), QStringLiteral("Quit Program?")))
+    if (Msg::Ask(this, QStringLiteral("Are you sure you wish to quit the program?"),
+                 QStringLiteral("Quit Program?")))
         QCoreApplication::exit(0); // at once: no window's unload step runs
 }
 

@@ -20,7 +20,8 @@ QString AppTitle()
 
 bool Ask(QWidget* parent, const QString& text, const QString& title)
 {
-    return show(parent, QMessageBox::NoIcon, text, title, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return show(parent, QMessageBox::NoIcon, text, title, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void Refuse(QWidget* parent, const QString& text, const QString& title)

@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-
 namespace {
 constexpr int kBusyTimeoutMs = 4000;
 
@@ -49,9 +48,15 @@ Database::Database(const QString& path, OpenMode mode) : m_path(path)
     // the connection itself is needed.
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-    case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
     }
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr);
@@ -82,7 +87,8 @@ void Database::check(int rc) const
     const int primary = rc & 0xff;
     QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        msg = QStringLiteral("The records file is busy: another program is using it. Please try again in a moment.");
+        msg = QStringLiteral(
+            "The records file is busy: another program is using it. Please try again in a moment.");
     else if (primary == SQLITE_READONLY)
         // The engine's "attempt to write a readonly database" does not say
         // what the user can do about it: a file or a folder they may not write.
@@ -153,7 +159,8 @@ void Statement::bind(const QVariantList& params)
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                rc =
+                    sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
@@ -209,11 +216,16 @@ int Statement::columnIndex(const QString& name) const
 QVariant Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
-    case SQLITE_BLOB: return QVariant(blob(i));
-    case SQLITE_NULL: return QVariant();
-    default: return QVariant(text(i));
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(blob(i));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(text(i));
     }
 }
 
@@ -276,8 +288,9 @@ RecordSet::RecordSet(Database& db, const QString& sql, const QVariantList& param
 RecordSet::RecordSet(Database& db, const QString& table, TableTag) : m_db(&db)
 {
     // Only names of existing tables are accepted, so the name is safe to quote.
-    Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
-                 {table});
+    Statement st(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"),
+        {table});
     if (!st.step())
         throw StoreError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table));
     m_table = st.text(0);
@@ -436,7 +449,8 @@ void RecordSet::update()
             for (int i = 0; i < names.size(); ++i)
                 marks << QStringLiteral("?%1").arg(i + 1);
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdentifier(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                      .arg(quoteIdentifier(m_table), names.join(QLatin1Char(',')),
+                           marks.join(QLatin1Char(',')));
         }
         m_db->exec(sql, values);
     } else if (!names.isEmpty()) {

@@ -32,7 +32,12 @@ private:
 class Database
 {
 public:
-    enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+    enum class OpenMode
+    {
+        ReadWrite,
+        ReadWriteCreate,
+        ReadOnly
+    };
 
     // Opens the file; a missing file is an error unless ReadWriteCreate is asked for.
     explicit Database(const QString& path, OpenMode mode = OpenMode::ReadWrite);
@@ -127,7 +132,9 @@ public:
     void close();
 
 private:
-    struct TableTag {};
+    struct TableTag
+    {
+    };
     RecordSet(Database& db, const QString& table, TableTag);
     int indexOf(const QString& field) const;
     void loadTableColumns();
@@ -137,7 +144,12 @@ private:
     std::unique_ptr<Statement> m_stmt;
     QString m_table;
     bool m_eof = true;
-    enum class EditMode { None, Add, Edit } m_mode = EditMode::None;
+    enum class EditMode
+    {
+        None,
+        Add,
+        Edit
+    } m_mode = EditMode::None;
     QStringList m_tableColumns;     // as declared
     QStringList m_tableColumnTypes; // declared types, upper case
     QVector<QPair<QString, QVariant>> m_pending;
@@ -149,7 +161,11 @@ private:
 class Transaction
 {
 public:
-    enum class Kind { Write, Read };
+    enum class Kind
+    {
+        Write,
+        Read
+    };
     explicit Transaction(Database& db, Kind kind = Kind::Write);
     ~Transaction();
     void commit();

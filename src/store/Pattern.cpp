@@ -115,7 +115,8 @@ void freePattern(void* p)
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 0);
         return;
     }
@@ -203,8 +204,8 @@ bool MatchesPattern(const QString& pattern, const QString& text)
 
 void registerStoreFunctions(sqlite3* db)
 {
-    sqlite3_create_function_v2(db, "ambrix_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ambrix_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               likeFunction, nullptr, nullptr, nullptr);
     auto* collator = new QCollator(PersonCollator());
     sqlite3_create_collation_v2(db, "PERSON", SQLITE_UTF8, collator, personCollation, freeCollator);
 }

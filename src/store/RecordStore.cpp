@@ -16,9 +16,10 @@ struct TableDef
 // deleted before its course rows. IDs use AUTOINCREMENT so that a new ID is
 // higher than every earlier one, even after the highest row was deleted.
 const TableDef kTables[] = {
-    {"Students", "ID INTEGER PRIMARY KEY AUTOINCREMENT, First_Name TEXT, Last_Name TEXT, Date_of_Birth TEXT, "
-                 "Address TEXT, Country TEXT, Telephone TEXT, Email_address TEXT, Comments TEXT, Medical TEXT, "
-                 "Insurance TEXT, photo BLOB NOT NULL DEFAULT x'', FileName TEXT"},
+    {"Students",
+     "ID INTEGER PRIMARY KEY AUTOINCREMENT, First_Name TEXT, Last_Name TEXT, Date_of_Birth TEXT, "
+     "Address TEXT, Country TEXT, Telephone TEXT, Email_address TEXT, Comments TEXT, Medical TEXT, "
+     "Insurance TEXT, photo BLOB NOT NULL DEFAULT x'', FileName TEXT"},
     {"Student_Courses", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Student_ID INTEGER, Course_ID INTEGER, "
                         "Instructor_ID INTEGER, Date_Started INTEGER"},
     {"Courses", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Agency INTEGER"},
@@ -92,7 +93,8 @@ void CreateRecordStore(const QString& path)
         db.exec(QStringLiteral("PRAGMA user_version=1"));
         Transaction tx(db);
         for (const auto& t : kTables)
-            db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.columns)));
+            db.exec(
+                QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.columns)));
         for (const char* ix : kIndexes)
             db.exec(QString::fromLatin1(ix));
         tx.commit();

@@ -10,7 +10,7 @@
 namespace {
 const char* const kHandled = "ambrixTestAnsweredAt";
 constexpr qint64 kStuckMs = 5000;
-}
+} // namespace
 
 DialogDriver::DialogDriver()
 {
@@ -60,7 +60,8 @@ void DialogDriver::poll()
         // Answered but still open (a typed name the dialog refused, say):
         // close it rather than let the test hang.
         if (QDateTime::currentMSecsSinceEpoch() - answeredAt.toLongLong() > kStuckMs) {
-            m_failure += QStringLiteral("dialog \"%1\" stayed open after its answer\n").arg(modal->windowTitle());
+            m_failure +=
+                QStringLiteral("dialog \"%1\" stayed open after its answer\n").arg(modal->windowTitle());
             modal->setProperty(kHandled, QDateTime::currentMSecsSinceEpoch());
             QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
         }
@@ -110,7 +111,12 @@ void DialogDriver::answer(QWidget* modal)
         }
         QPointer<QAbstractButton> b = box->button(e.button);
         QMetaObject::invokeMethod(
-            box, [b] { if (b) b->click(); }, Qt::QueuedConnection);
+            box,
+            [b] {
+                if (b)
+                    b->click();
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (!fileDialog) {

@@ -53,7 +53,12 @@ public:
 private:
     struct Expectation
     {
-        enum Kind { Button, File, CancelFile } kind;
+        enum Kind
+        {
+            Button,
+            File,
+            CancelFile
+        } kind;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString path;
     };

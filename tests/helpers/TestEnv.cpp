@@ -84,10 +84,11 @@ UrlCatcher::~UrlCatcher()
 
 qint32 seedStudent(Database& db, const StudentSeed& s)
 {
-    db.exec(QStringLiteral("INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                           "Email_address, Comments, Medical, Insurance, photo) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-            {s.first, s.last, s.dob, s.address, s.country, s.telephone, s.email, s.comments, s.medical, s.insurance,
-             s.photo.isNull() ? QByteArray("") : s.photo});
+    db.exec(QStringLiteral(
+                "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                "Email_address, Comments, Medical, Insurance, photo) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            {s.first, s.last, s.dob, s.address, s.country, s.telephone, s.email, s.comments, s.medical,
+             s.insurance, s.photo.isNull() ? QByteArray("") : s.photo});
     return qint32(db.lastInsertId());
 }
 

@@ -87,14 +87,14 @@ qint64 countRows(Database& db, const QString& table);
 
 // A main() for the test programs: the application attributes the program
 // uses, test-mode paths, then the test class.
-#define AMBRIX_TEST_MAIN(TestClass)                                                                                \
-    int main(int argc, char** argv)                                                                                \
-    {                                                                                                              \
-        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                                                   \
-        QApplication app(argc, argv);                                                                              \
-        QApplication::setOrganizationName(QStringLiteral("Ambrix"));                                               \
-        QApplication::setApplicationName(QStringLiteral("Ambrix"));                                                \
-        QStandardPaths::setTestModeEnabled(true);                                                                  \
-        TestClass tc;                                                                                              \
-        return QTest::qExec(&tc, argc, argv);                                                                      \
+#define AMBRIX_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                                             \
+        QApplication app(argc, argv);                                                                        \
+        QApplication::setOrganizationName(QStringLiteral("Ambrix"));                                         \
+        QApplication::setApplicationName(QStringLiteral("Ambrix"));                                          \
+        QStandardPaths::setTestModeEnabled(true);                                                            \
+        TestClass tc;                                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
