@@ -161,6 +161,12 @@ CaseResult CaseInjected(const Options& o)
         for (const QString& call : kCalls)
             counted << QStringLiteral("%1 %2").arg(call).arg(counts.value(call));
         r.note(QStringLiteral("%1 makes %2 calls").arg(op.name, counted.join(QLatin1String(", "))));
+        // A file renamed onto its name before its bytes reach the disk can be
+        // found empty after a power failure.
+        r.add(counts.value(QStringLiteral("fsync")) + counts.value(QStringLiteral("fdatasync")) > 0
+                  ? QString()
+                  : QStringLiteral("%1: the new file is never flushed to disk before it replaces the old one")
+                        .arg(op.name));
         for (const QString& call : kCalls) {
             for (int k : Steps(counts.value(call), most)) {
                 for (const QString& error : {QStringLiteral("EIO"), QStringLiteral("ENOSPC")}) {
