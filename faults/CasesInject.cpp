@@ -4,9 +4,7 @@
 
 #include "Faults.h"
 
-#include "store/RecordStore.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 
 std::unique_ptr<MainWindow> StartMain()

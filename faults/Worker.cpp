@@ -10,7 +10,6 @@
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
 #include "store/RecordStore.h"
-#include "students/FieldFileTransfer.h"
 #include "students/StudentRecords.h"
 
 #include <QDate>
