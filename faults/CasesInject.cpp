@@ -4,7 +4,6 @@
 
 #include "Faults.h"
 
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
