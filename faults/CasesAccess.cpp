@@ -210,8 +210,11 @@ CaseResult CaseLocked(const Options& o)
     for (int round = 0; round < rounds; ++round) {
         for (const Action& a : actions) {
             const QString what = QStringLiteral("%1, round %2").arg(a.what).arg(round + 1);
+            // The tool waits for a lock that someone else holds for a moment
+            // instead of giving up at once.
             QProcess holder;
-            holder.start(QStringLiteral("sqlite3"), {pf.store()});
+            holder.start(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), pf.store()});
             if (!holder.waitForStarted()) {
                 r.skipped = QStringLiteral("the sqlite3 tool is not installed");
                 return r;
@@ -220,12 +223,17 @@ CaseResult CaseLocked(const Options& o)
             holder.waitForBytesWritten();
             QElapsedTimer wait;
             wait.start();
-            while (!LockedAgainstReaders(pf.store()) && wait.elapsed() < 5000)
+            bool locked = false;
+            while (!(locked = LockedAgainstReaders(pf.store())) && wait.elapsed() < 10000)
                 QThread::msleep(10);
+            if (!locked) {
+                r.add(QStringLiteral("%1: the sqlite3 tool did not get its lock").arg(what));
+                continue;
+            }
 
             QElapsedTimer t;
             t.start();
-            const Seen locked = Drive(a.whileLocked, a.run);
+            const Seen busy = Drive(a.whileLocked, a.run);
             const qint64 ms = t.elapsed();
             holder.write("ROLLBACK;\n.quit\n");
             holder.waitForBytesWritten();
@@ -233,9 +241,9 @@ CaseResult CaseLocked(const Options& o)
             holder.waitForFinished(10000);
 
             QString problem;
-            if (!locked.trouble.isEmpty() || locked.texts.isEmpty() ||
-                !locked.texts.last().contains(QLatin1String("busy"), Qt::CaseInsensitive))
-                problem = QStringLiteral("%1: no busy message while locked: %2").arg(what, locked.joined());
+            if (!busy.trouble.isEmpty() || busy.texts.isEmpty() ||
+                !busy.texts.last().contains(QLatin1String("busy"), Qt::CaseInsensitive))
+                problem = QStringLiteral("%1: no busy message while locked: %2").arg(what, busy.joined());
             else if (ms > 10000)
                 problem = QStringLiteral("%1: the busy message took %2 s").arg(what).arg(ms / 1000.0);
             if (problem.isEmpty()) {
@@ -251,7 +259,7 @@ CaseResult CaseLocked(const Options& o)
                 r.note(QStringLiteral("%1 after %2 s: \"%3\"")
                            .arg(a.what)
                            .arg(ms / 1000.0, 0, 'f', 1)
-                           .arg(locked.texts.last()));
+                           .arg(busy.texts.last()));
         }
     }
     return r;
