@@ -273,6 +273,9 @@ private slots:
         QTest::newRow("empty file") << QStringLiteral("empty");
         QTest::newRow("another program's database") << QStringLiteral("foreign");
         QTest::newRow("damaged backup") << QStringLiteral("damaged");
+        QTest::newRow("backup one byte short") << QStringLiteral("short");
+        QTest::newRow("another program's mark on our tables") << QStringLiteral("mark");
+        QTest::newRow("our mark, a table missing") << QStringLiteral("table");
     }
     void restoreRefusesWhatIsNotABackup()
     {
@@ -288,6 +291,15 @@ private slots:
             Database db(chosen, Database::OpenMode::ReadWriteCreate);
             db.exec(QStringLiteral("CREATE TABLE Students (ID INTEGER PRIMARY KEY, Name TEXT)"));
             db.exec(QStringLiteral("INSERT INTO Students (Name) VALUES ('x')"));
+        } else if (kind == QLatin1String("short")) {
+            const QString whole =
+                MakeOtherStore(env.folder() + QStringLiteral("/whole.mdb"), QStringLiteral("Olga"));
+            WriteBytes(chosen, ReadBytes(whole).chopped(1));
+        } else if (kind == QLatin1String("mark") || kind == QLatin1String("table")) {
+            MakeOtherStore(chosen, QStringLiteral("Olga"));
+            Database db(chosen);
+            db.exec(kind == QLatin1String("mark") ? QStringLiteral("PRAGMA application_id=305419896")
+                                                  : QStringLiteral("DROP TABLE Student_Courses"));
         } else {
             // A backup cut short: its header promises pages that are not there.
             const QString whole =

@@ -176,9 +176,18 @@ BackupCheck CheckBackupFile(const QString& path)
         Statement check(db, QStringLiteral("PRAGMA quick_check"));
         if (!check.step() || check.text(0) != QLatin1String("ok") || check.step())
             return BackupCheck::NotOurs;
-        if (db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() == kApplicationId)
-            return BackupCheck::Ok;
-        // A records file made before the mark existed: know it by its tables.
+        // A file cut short can pass the check when the missing bytes were
+        // unused; a whole file is exactly as long as its pages.
+        const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        if (pageSize <= 0 || info.size() != pageSize * pageCount)
+            return BackupCheck::NotOurs;
+        // Another program's mark: not ours, whatever its tables. No mark: a
+        // records file made before the mark existed.
+        const qint64 mark = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+        if (mark != kApplicationId && mark != 0)
+            return BackupCheck::NotOurs;
+        // Marked or not, every table and field must be there.
         for (const QString& table : RecordStoreTables()) {
             QSet<QString> have;
             Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
