@@ -412,6 +412,9 @@ private slots:
             << QStringList{"x@y.z"} << "list" << QByteArray() << QByteArray("x@y.z\r\n");
         QTest::newRow("duplicates and spaces kept") << QStringList{" a@b.c ", " a@b.c "} << "list.txt"
                                                     << QByteArray() << QByteArray(" a@b.c \r\n a@b.c \r\n");
+        QTest::newRow("line breaks inside an address")
+            << QStringList{"a@b.c\nx@y.z", "c@d.e\r\n", "\rf@g.h"} << "list.txt" << QByteArray()
+            << QByteArray("a@b.c x@y.z\r\nc@d.e \r\n f@g.h\r\n");
     }
     void emailListWritesOneLinePerStudent()
     {

@@ -2,6 +2,7 @@
 #include "store/DateKey.h"
 #include "store/RecordStore.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 QVector<InstructorChoice> LoadReportInstructors()
@@ -70,9 +71,20 @@ bool WriteEmailList(const QString& path, const QStringList& addresses, QString* 
         *error = file.errorString();
         return false;
     }
-    for (const QString& address : addresses) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (QString address : addresses) {
+        // One line per student: a line break inside an address would start
+        // another line, which a mail program takes for another address.
+        address.replace(lineBreak, QStringLiteral(" "));
         if (file.write(address.toLocal8Bit() + "\r\n") < 0)
             break; // commit() reports the failure
+    }
+    // commit() does not see a write that fails while the buffer is flushed,
+    // and would put a short file under the name.
+    if (!file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         *error = file.errorString();
