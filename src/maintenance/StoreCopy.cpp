@@ -4,11 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,46 +60,6 @@ bool IsRecordStoreFile(const QString& path)
     return SameFile(path, RecordStorePath());
 }
 
-QString SiblingTempPath(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(path))
-            return path;
-    }
-}
-
-bool ReplaceFile(const QString& temp, const QString& target, QString* error)
-{
-    // The bytes reach the disk before the name does: otherwise a power
-    // failure just after the rename can leave an empty file under it.
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(err));
-        QFile::remove(temp);
-        return false;
-    }
-    ::close(fd);
-    // rename() replaces the target in one step: readers see the old file or
-    // the new one, never a mixture.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    const int err = errno;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(err));
-    QFile::remove(temp);
-    return false;
-}
-
 namespace {
 // Writes the bytes of the open records file to a new file at temp, from one
 // consistent state: the caller holds a read transaction, which keeps every
@@ -118,7 +77,8 @@ void SnapshotToFile(Database& source, const QString& temp)
     source.check(file->pMethods->xFileSize(file, &size));
 
     // O_EXCL: never write through a link planted under the temporary name.
-    const int out = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out =
+        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     auto fail = [&](int err) {
         if (out >= 0)
             ::close(out);
@@ -162,8 +122,9 @@ void BackupRecordStore(const QString& dest)
             try {
                 SnapshotToFile(*source, temp);
             } catch (const StoreError& e) {
-                throw StoreError(e.code(),
-                                 QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, e.message()));
+                throw StoreError(
+                    e.code(),
+                    QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, e.message()));
             }
         }
         QString why;

@@ -6,6 +6,8 @@
 // SQLite's locks. Failures are thrown as StoreError; nothing here shows a
 // message.
 
+#include "store/FileReplace.h"
+
 #include <QString>
 
 // True when both names lead to the same file: the same text, the same
@@ -14,12 +16,6 @@
 bool SameFile(const QString& a, const QString& b);
 // True when path names the records file in any spelling.
 bool IsRecordStoreFile(const QString& path);
-
-// An unused name for a temporary file in target's folder, so that a finished
-// file can be renamed onto target in one step.
-QString SiblingTempPath(const QString& target);
-// Renames temp onto target, replacing target; removes temp when that fails.
-bool ReplaceFile(const QString& temp, const QString& target, QString* error);
 
 // Writes a copy of the records file to dest, replacing dest only once the
 // copy is complete.

@@ -68,7 +68,11 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
     // Written beside the target and renamed over it, so that a failed write
     // never leaves half a picture under the name.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() does not see a write that fails while the buffer is flushed.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit())
         throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
 }

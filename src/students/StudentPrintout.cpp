@@ -2,6 +2,7 @@
 #include "shell/Guard.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "store/FileReplace.h"
 #include "store/RecordStore.h"
 #include "training/SignOffRecords.h"
 
@@ -14,7 +15,6 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -349,12 +349,8 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         printer->abort();
     }
     ok = painter.end() && ok && printer->printerState() != QPrinter::Error;
-    if (ok && !pdfPath.isEmpty()) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
-                                QFile::encodeName(pdfPath).toStdString(), error);
-        ok = !error;
-    }
+    if (ok && !pdfPath.isEmpty())
+        ok = ReplaceFile(part.fileName(), pdfPath, nullptr);
     if (!ok)
         Msg::Warn(parent, failure);
 }
