@@ -1,6 +1,6 @@
 #include "maintenance/FileChoice.h"
+#include "app/MainWindow.h"
 #include "maintenance/StoreCopy.h"
-#include "shell/MainWindow.h"
 #include "shell/Messages.h"
 
 CommonDialog& SharedFileDialog()

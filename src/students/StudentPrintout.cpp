@@ -1,6 +1,6 @@
 #include "students/StudentPrintout.h"
+#include "app/MainWindow.h"
 #include "shell/Guard.h"
-#include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
