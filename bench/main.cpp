@@ -225,8 +225,7 @@ int run(const QString& dir, int runs)
         appState().CurrentId = 2;
         appState().CurrentStudentName = QStringLiteral("Big Photo");
         r.product = medianMs(runs, [&] {
-            main->unloadWindow<Student_view>();
-            main->showWindow<Student_view>();
+            main->openStudentDetails(StudentRef{2, QStringLiteral("Big Photo")});
         });
         main->unloadWindow<Student_view>();
         r.anchor = sqliteMs(

@@ -73,7 +73,7 @@ CaseResult CasePhotoSizes(const Options&)
     WriteAll(largest, PhotoBytes(9, int(kMaxPictureFileBytes)));
     QString problem;
     try {
-        const qint32 id = AddStudent(CardFor(QStringLiteral("Largest"), 1), largest);
+        const qint32 id = AddStudent(CardFor(QStringLiteral("Largest"), 1), ReadPhotoFile(largest));
         const std::optional<StudentCard> card = LoadStudent(id);
         if (!card || card->photo != ReadAll(largest))
             problem = QStringLiteral("the largest photo was not stored byte for byte");

@@ -148,7 +148,8 @@ void KillSave(CaseResult& r, int tries)
         photos << PhotoBytes(1000 + n, 150000 + 50000 * n);
         WriteAll(photoDir.filePath(QStringLiteral("photo%1").arg(n)), photos.last());
     }
-    AddStudent(CardFor(QStringLiteral("Edit"), 0), photoDir.filePath(QStringLiteral("photo0")));
+    AddStudent(CardFor(QStringLiteral("Edit"), 0),
+               ReadPhotoFile(photoDir.filePath(QStringLiteral("photo0"))));
     for (int i = 0; i < tries; ++i) {
         QStringList lines;
         finished += KillAtRandom({QStringLiteral("loop-student"), pf.path(), photoDir.path()}, 400, &lines);

@@ -103,9 +103,11 @@ int ReadOnlyWorker(const QString& goodBackup, Say say)
         say(QStringLiteral("action %1: %2").arg(name, seen.joined()));
     };
     report(QStringLiteral("add student"),
-           Guarded(m, [] { AddStudent(CardFor(QStringLiteral("Ro"), 1), QString()); }));
-    report(QStringLiteral("edit student"),
-           Guarded(m, [] { SaveStudent(1, CardFor(QStringLiteral("Ro"), 2), QString()); }));
+           Guarded(m, [] { AddStudent(CardFor(QStringLiteral("Ro"), 1), std::nullopt); }));
+    report(QStringLiteral("edit student"), Guarded(m, [] {
+               SaveStudent(1, LoadStudent(1).value_or(StudentCard()).stamp, CardFor(QStringLiteral("Ro"), 2),
+                           std::nullopt);
+           }));
     report(QStringLiteral("delete student"), Guarded(m, [] { DeleteStudent(1); }));
     report(QStringLiteral("add agency"), Guarded(m, [] {
                SaveReference(AgencyTable(), std::nullopt,
@@ -163,7 +165,7 @@ int PhotoWorker(const QString& photo, Say say)
         Drive([&](DialogDriver& d) { d.file(photo).button(QMessageBox::Ok); }, [upload] { upload->click(); });
     say(QStringLiteral("upload: %1").arg(seen.joined()));
     try {
-        const qint32 id = AddStudent(CardFor(QStringLiteral("Photo"), 1), photo);
+        const qint32 id = AddStudent(CardFor(QStringLiteral("Photo"), 1), ReadPhotoFile(photo));
         say(QStringLiteral("add: stored as %1").arg(id));
     } catch (const PictureFileError& e) {
         say(QStringLiteral("add: refused: %1").arg(e.message()));

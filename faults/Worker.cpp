@@ -94,10 +94,14 @@ int LoopMode(const QString& mode, const QStringList& a)
             const int v = i + 1;
             const QString photo = a.at(0) + QStringLiteral("/photo%1").arg(v % 4);
             if (i % 2 == 0) {
-                const qint32 id = AddStudent(CardFor(QStringLiteral("Add"), v), photo);
+                const qint32 id = AddStudent(CardFor(QStringLiteral("Add"), v), ReadPhotoFile(photo));
                 return QStringLiteral("added %1 %2").arg(id).arg(v);
             }
-            SaveStudent(1, CardFor(QStringLiteral("Edit"), v), photo);
+            // Saved over the card as it is now, as a form that just loaded it would.
+            const QByteArray stamp = LoadStudent(1).value_or(StudentCard()).stamp;
+            if (SaveStudent(1, stamp, CardFor(QStringLiteral("Edit"), v), ReadPhotoFile(photo)) !=
+                CardSave::Saved)
+                return QStringLiteral("changed meanwhile %1").arg(v);
             return QStringLiteral("saved %1").arg(v);
         });
     }
@@ -156,7 +160,7 @@ int AdderMode(int count)
 {
     for (int v = 1; v <= count; ++v) {
         try {
-            const qint32 id = AddStudent(CardFor(QStringLiteral("Copy"), v), QString());
+            const qint32 id = AddStudent(CardFor(QStringLiteral("Copy"), v), std::nullopt);
             say(QStringLiteral("saved %1 %2").arg(id).arg(v));
         } catch (const StoreError& e) {
             say(QStringLiteral("failed %1: Error %2: %3").arg(v).arg(e.code()).arg(e.message()));

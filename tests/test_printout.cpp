@@ -540,7 +540,8 @@ private slots:
         AppState& s = appState();
         s.CurrentId = seedStudent(*f.db, seed);
         s.CurrentStudentName = QStringLiteral("Ana Reyes");
-        auto* view = f.main->showWindow<Student_view>();
+        f.main->openStudentDetails(StudentRef{s.CurrentId, s.CurrentStudentName});
+        auto* view = f.main->findWindow<Student_view>();
 
         DialogDriver dialogs;
         dialogs.button(QMessageBox::Yes).file(f.pdfPath());

@@ -111,9 +111,8 @@ QStringList column(const ListView* list, int n)
 // Opens the details view on a student as the search window would.
 Student_view* openView(MainWindow* main, qint32 id, const QString& name = QStringLiteral("Jane Smith"))
 {
-    appState().CurrentId = id;
-    appState().CurrentStudentName = name;
-    return main->showWindow<Student_view>();
+    main->openStudentDetails(StudentRef{id, name});
+    return main->findWindow<Student_view>();
 }
 
 Student_Input* openNewForm(MainWindow* main)
@@ -643,8 +642,9 @@ private slots:
         dialogs.button(QMessageBox::Ok);
         button(w, "btnSave")->click();
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(dialogs.seen().first().text,
-                 QStringLiteral("Error 12: The student with ID %1 is no longer in the records file.").arg(id));
+        QCOMPARE(
+            dialogs.seen().first().text,
+            QStringLiteral("Error 12: The student with ID %1 is no longer in the records file.").arg(id));
         QCOMPARE(main->findWindow<Student_Input>(), w);
         QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 0);
     }
@@ -658,7 +658,8 @@ private slots:
         MainWindow* main = env.startMainWindow();
         appState().EditingStudent = true;
         appState().CurrentId = id;
-        auto* w = main->showWindow<Student_Input>();
+        auto* w = main->showWindow<Student_Input>(
+            StudentInputTask{StudentRef{id, QStringLiteral("Jane Smith")}, true});
         QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), QStringLiteral("31"));
         QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobmonth"))->currentText(),
                  QStringLiteral("December"));
@@ -761,24 +762,38 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT length(photo) FROM Students")).toLongLong(), 0);
     }
 
-    void aPictureGoneBeforeSaveWritesNothing()
+    // The picture is read and checked once, when chosen: what happens to the
+    // file afterwards does not reach the card.
+    void theChosenPictureIsWhatIsSaved_data()
     {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("swapped for a text file") << false;
+        QTest::newRow("removed") << true;
+    }
+
+    void theChosenPictureIsWhatIsSaved()
+    {
+        QFETCH(bool, remove);
         TestEnv env;
         MainWindow* main = env.startMainWindow();
         Student_Input* w = openNewForm(main);
-        const QString path = writeFile(env.folder() + QStringLiteral("/face.png"), pictureBytes("PNG"));
+        const QByteArray png = pictureBytes("PNG");
+        const QString path = writeFile(env.folder() + QStringLiteral("/face.png"), png);
         fillForm(w, FormInput());
         DialogDriver dialogs;
         dialogs.file(path);
         button(w, "btnUpload")->click();
-        QVERIFY(QFile::remove(path));
-        dialogs.button(QMessageBox::Ok);
+        VERIFY_DIALOGS(dialogs);
+        if (remove)
+            QVERIFY(QFile::remove(path));
+        else
+            writeFile(path, QByteArray("not a picture at all\n"));
         button(w, "btnSave")->click();
         VERIFY_DIALOGS(dialogs);
-        QVERIFY(dialogs.seen().last().text.contains(QStringLiteral("was not found")));
-        QCOMPARE(main->findWindow<Student_Input>(), w);
         auto db = env.open();
-        QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT photo FROM Students")).toByteArray(), png);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT FileName FROM Students")).toString(),
+                 QStringLiteral("face.png"));
     }
 
     // ------------------------------------------------------------ photo transfer
@@ -972,7 +987,8 @@ private slots:
         Student_view* w = openView(main, jane);
         // "View/Edit Agencies" stays available; its Edit sets the shared ID to Otto's.
         QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
-        auto* agencies = findChildNamed<ListView>(main->findWindow<frmAgencies>(), QStringLiteral("lstAgencies"));
+        auto* agencies =
+            findChildNamed<ListView>(main->findWindow<frmAgencies>(), QStringLiteral("lstAgencies"));
         agencies->setSelected(1, true);
         button(main->findWindow<frmAgencies>(), "cmdEdit")->click();
         QCOMPARE(appState().CurrentId, otto);
@@ -981,9 +997,11 @@ private slots:
         dialogs.button(QMessageBox::Yes);
         button(w, "btnDelete")->click();
         VERIFY_DIALOGS(dialogs);
-        QCOMPARE(dialogs.seen().first().text, QStringLiteral("Are you sure you wish to delete the student Jane Smith?"));
+        QCOMPARE(dialogs.seen().first().text,
+                 QStringLiteral("Are you sure you wish to delete the student Jane Smith?"));
         auto db = env.open();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT First_Name FROM Students")).toString(), QStringLiteral("Otto"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT First_Name FROM Students")).toString(),
+                 QStringLiteral("Otto"));
     }
 
     void deleteOfAVanishedCardStillRemovesItsCourses()

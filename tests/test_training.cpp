@@ -110,7 +110,8 @@ Editor openEditor(MainWindow* main, qint32 student, bool editingStudent = true)
     s.CurrentStudentName = QStringLiteral("Jane Smith");
     s.EditingStudent = editingStudent;
     Editor e;
-    e.window = main->showWindow<Course_Input>();
+    e.window =
+        main->showWindow<Course_Input>(CourseTask{StudentRef{student, s.CurrentStudentName}, editingStudent});
     e.agency = findChildNamed<QComboBox>(e.window, QStringLiteral("cmbAgency"));
     e.course = findChildNamed<QComboBox>(e.window, QStringLiteral("coursename"));
     e.day = findChildNamed<QComboBox>(e.window, QStringLiteral("dateday"));
@@ -442,7 +443,8 @@ private slots:
         AppState& s = appState();
         s.CurrentId = seedStudent(*db);
         s.CurrentStudentName = QStringLiteral("Jane Smith");
-        QPointer<Student_view> before = main->showWindow<Student_view>();
+        main->openStudentDetails(StudentRef{s.CurrentId, s.CurrentStudentName});
+        QPointer<Student_view> before = main->findWindow<Student_view>();
         findChildNamed<QPushButton>(before, QStringLiteral("btnEditCourses"))->click();
         QVERIFY(main->isShown<Course_Input>());
         QVERIFY(!main->isShown<Student_view>());
@@ -477,7 +479,8 @@ private slots:
         s.CurrentId = seedStudent(*db);
         s.CurrentStudentName = QStringLiteral("Jane Smith");
         const qint32 jane = s.CurrentId;
-        findChildNamed<QPushButton>(main->showWindow<Student_view>(), QStringLiteral("btnEditCourses"))
+        main->openStudentDetails(StudentRef{s.CurrentId, s.CurrentStudentName});
+        findChildNamed<QPushButton>(main->findWindow<Student_view>(), QStringLiteral("btnEditCourses"))
             ->click();
         auto* editor = main->findWindow<Course_Input>();
 

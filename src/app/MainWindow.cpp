@@ -15,6 +15,8 @@
 #include "store/RecordStore.h"
 #include "students/Student_Input.h"
 #include "students/Student_Search.h"
+#include "students/Student_view.h"
+#include "training/Course_Input.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -35,6 +37,7 @@ MainWindow* MainWindow::instance()
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     g_main = this;
+    SetCurrentHost(this);
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Vantrel Ambrix"));
 
@@ -61,6 +64,8 @@ MainWindow::~MainWindow()
 {
     if (g_main == this)
         g_main = nullptr;
+    if (CurrentHost() == this)
+        SetCurrentHost(nullptr);
 }
 
 QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& caption,
@@ -207,6 +212,34 @@ void MainWindow::showEvent(QShowEvent* event)
         DrawBackgroundIfPending(this);
 }
 
+// ---------------------------------------------------------------- windows opened with their work
+
+void MainWindow::openStudentSearch(bool rerun)
+{
+    if (auto* search = showWindow<Student_Search>(); search && rerun)
+        search->runSearch();
+}
+
+void MainWindow::openStudentDetails(const StudentRef& student)
+{
+    // Read afresh: an open view of this or another student starts over.
+    unloadWindow<Student_view>();
+    showWindow<Student_view>(student);
+}
+
+void MainWindow::openStudentEditor(const StudentRef& student)
+{
+    // Hand-over values for whoever reads them; the form keeps its own.
+    appState().EditingStudent = true;
+    showWindow<Student_Input>(StudentInputTask{student, true});
+}
+
+void MainWindow::openCourseEditor(const StudentRef& student, bool backToDetails)
+{
+    appState().EditingStudent = backToDetails;
+    showWindow<Course_Input>(CourseTask{student, backToDetails});
+}
+
 // ---------------------------------------------------------------- menu commands
 
 void MainWindow::backupDatabase()
@@ -257,7 +290,8 @@ void MainWindow::addNewStudent()
 {
     appState().EditingStudent = false;
     DisableWorkflowMenus();
-    showWindow<Student_Input>();
+    // An entry form that is open already keeps the card it works on.
+    showWindow<Student_Input>(StudentInputTask{});
 }
 
 void MainWindow::listCoursesCompleted()

@@ -5,6 +5,7 @@
 
 #include "shell/ChildWindow.h"
 #include "shell/CommonDialog.h"
+#include "shell/Host.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,42 +18,33 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public Host
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The one main window of the run, or nullptr before it exists.
+    // The one main window of the run, or nullptr before it exists. For the
+    // frame's own files; windows reach the frame through Host.
     static MainWindow* instance();
 
     QMdiArea* mdiArea() const { return m_mdi; }
-    CommonDialog& commonDialog() { return m_dialog; }
     QLabel* statusPanel() const { return m_status; }
 
-    void setWorkflowMenusEnabled(bool enabled);
-    void showStudentCount();
-
-    // Window registry: one instance per window class.
-    template <class W> W* showWindow()
-    {
-        return static_cast<W*>(showChild(&W::staticMetaObject, [] { return new W(); }));
-    }
-    template <class W> W* findWindow() const
-    {
-        return static_cast<W*>(findChildWindow(&W::staticMetaObject));
-    }
-    template <class W> void hideWindow() { hideChild(&W::staticMetaObject); }
-    template <class W> void unloadWindow() { unloadChild(&W::staticMetaObject); }
-    template <class W> bool isLoaded() const { return findChildWindow(&W::staticMetaObject) != nullptr; }
-    template <class W> bool isShown() const { return childShown(&W::staticMetaObject); }
-
-    ChildWindow* showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create);
-    ChildWindow* findChildWindow(const QMetaObject* type) const;
-    void hideChild(const QMetaObject* type);
-    void unloadChild(const QMetaObject* type);
-    bool childShown(const QMetaObject* type) const;
+    // Host
+    CommonDialog& commonDialog() override { return m_dialog; }
+    void setWorkflowMenusEnabled(bool enabled) override;
+    void showStudentCount() override;
+    ChildWindow* showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create) override;
+    ChildWindow* findChildWindow(const QMetaObject* type) const override;
+    void hideChild(const QMetaObject* type) override;
+    void unloadChild(const QMetaObject* type) override;
+    bool childShown(const QMetaObject* type) const override;
+    void openStudentSearch(bool rerun) override;
+    void openStudentDetails(const StudentRef& student) override;
+    void openStudentEditor(const StudentRef& student) override;
+    void openCourseEditor(const StudentRef& student, bool backToDetails) override;
 
     // Centres a child frame on the main window's work area.
     void centreChild(QWidget* frame);

@@ -4,6 +4,7 @@
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
+#include "store/ChangeNotifier.h"
 
 namespace {
 FileDialogSetup StoreFileDialog(bool save)
@@ -56,6 +57,9 @@ void RestoreBackup(QWidget* parent)
             return;
         BusyPointer busy(parent);
         RestoreRecordStore(path);
+        // Open windows read their records afresh; a form keeps what it
+        // loaded, and its save then finds the card changed.
+        emit changeNotifier().recordsReplaced();
         // The status bar keeps its count until the next window sets it.
     });
 }

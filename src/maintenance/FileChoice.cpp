@@ -1,12 +1,12 @@
 #include "maintenance/FileChoice.h"
-#include "app/MainWindow.h"
 #include "maintenance/StoreCopy.h"
+#include "shell/Host.h"
 #include "shell/Messages.h"
 
 CommonDialog& SharedFileDialog()
 {
-    if (MainWindow* main = MainWindow::instance())
-        return main->commonDialog();
+    if (Host* host = CurrentHost())
+        return host->commonDialog();
     // Only reached without a main window; a dialog of its own then serves.
     static CommonDialog fallback;
     return fallback;

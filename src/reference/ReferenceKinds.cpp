@@ -94,18 +94,3 @@ const ReferenceKind& InstructorKind()
     };
     return kind;
 }
-
-void LoadAgencyList()
-{
-    LoadReferenceList(AgencyKind());
-}
-
-void LoadCourseList()
-{
-    LoadReferenceList(CourseKind());
-}
-
-void LoadInstructorList()
-{
-    LoadReferenceList(InstructorKind());
-}

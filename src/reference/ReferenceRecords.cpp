@@ -1,4 +1,5 @@
 #include "reference/ReferenceRecords.h"
+#include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
 
 const ReferenceTable& AgencyTable()
@@ -8,7 +9,8 @@ const ReferenceTable& AgencyTable()
         QStringLiteral("Agencies"),
         QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"),
         {QStringLiteral("SELECT 1 FROM Instructors WHERE Agency = ?1 LIMIT 1"),
-         QStringLiteral("SELECT 1 FROM Courses WHERE Agency = ?1 LIMIT 1")}};
+         QStringLiteral("SELECT 1 FROM Courses WHERE Agency = ?1 LIMIT 1")},
+        QString()};
     return t;
 }
 
@@ -20,7 +22,8 @@ const ReferenceTable& CourseTable()
         QStringLiteral(
             "SELECT Courses.ID AS ID, Courses.Name AS CourseName, Agencies.Name AS AgencyName, "
             "Agencies.ID AS AgencyID FROM Agencies INNER JOIN Courses ON Agencies.ID = Courses.Agency"),
-        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Course_ID = ?1 LIMIT 1")}};
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Course_ID = ?1 LIMIT 1")},
+        QStringLiteral("Agency")};
     return t;
 }
 
@@ -32,7 +35,8 @@ const ReferenceTable& InstructorTable()
             "SELECT Instructors.ID AS ID, Instructors.Instructor AS Instructor, Agencies.Name AS Name, "
             "Instructors.Agency_No AS Agency_No, Agencies.ID AS AgencyID "
             "FROM Agencies INNER JOIN Instructors ON Agencies.ID = Instructors.Agency"),
-        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Instructor_ID = ?1 LIMIT 1")}};
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Instructor_ID = ?1 LIMIT 1")},
+        QStringLiteral("Agency")};
     return t;
 }
 
@@ -59,7 +63,8 @@ QVector<AgencyChoice> ReadAgencyChoices()
     return choices;
 }
 
-bool ReferenceInUse(Database& db, const ReferenceTable& t, qint32 id)
+namespace {
+bool inUse(Database& db, const ReferenceTable& t, qint32 id)
 {
     for (const QString& sql : t.inUseQueries) {
         Statement q(db, sql, {id});
@@ -68,24 +73,53 @@ bool ReferenceInUse(Database& db, const ReferenceTable& t, qint32 id)
     }
     return false;
 }
+} // namespace
 
-void DeleteReference(Database& db, const ReferenceTable& t, qint32 id)
-{
-    RecordSet rs(db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {id});
-    rs.moveFirst();
-    rs.deleteRow();
-}
-
-void SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values)
+bool ReferenceInUse(const ReferenceTable& t, qint32 id)
 {
     auto db = OpenRecordStore();
-    RecordSet rs = id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {*id})
-                      : RecordSet::forTable(*db, t.table);
-    if (id)
-        rs.edit();
-    else
-        rs.addNew();
+    return inUse(*db, t, id);
+}
+
+bool DeleteUnusedReference(const ReferenceTable& t, qint32 id)
+{
+    auto db = OpenRecordStore();
+    Transaction tx(*db);
+    if (inUse(*db, t, id))
+        return false;
+    {
+        RecordSet rs(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {id});
+        rs.moveFirst();
+        rs.deleteRow();
+    }
+    tx.commit();
+    emit changeNotifier().referenceDeleted(t.table, id);
+    return true;
+}
+
+ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values)
+{
+    auto db = OpenRecordStore();
+    Transaction tx(*db);
     for (const auto& [field, value] : values)
-        rs.setField(field, value);
-    rs.update();
+        if (!t.agencyField.isEmpty() && field.compare(t.agencyField, Qt::CaseInsensitive) == 0 &&
+            db->scalar(QStringLiteral("SELECT 1 FROM Agencies WHERE ID = ?1"), {value}).isNull())
+            return ReferenceSave::AgencyGone;
+    qint32 written = 0;
+    {
+        RecordSet rs =
+            id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {*id})
+               : RecordSet::forTable(*db, t.table);
+        if (id)
+            rs.edit();
+        else
+            rs.addNew();
+        for (const auto& [field, value] : values)
+            rs.setField(field, value);
+        rs.update();
+        written = id ? *id : qint32(db->lastInsertId());
+    }
+    tx.commit();
+    emit changeNotifier().referenceChanged(t.table, written);
+    return ReferenceSave::Saved;
 }

@@ -22,6 +22,8 @@ struct ReferenceTable
     QString listQuery;
     // Each takes the row's ID; a row returned by any of them means the row is in use.
     QStringList inUseQueries;
+    // The field naming the row's agency; empty for the agencies themselves.
+    QString agencyField;
 };
 
 const ReferenceTable& AgencyTable();
@@ -45,11 +47,20 @@ struct AgencyChoice
 // Every agency, in name order as a person reads it.
 QVector<AgencyChoice> ReadAgencyChoices();
 
-bool ReferenceInUse(Database& db, const ReferenceTable& t, qint32 id);
-// Fails with "No current record." when the row is gone.
-void DeleteReference(Database& db, const ReferenceTable& t, qint32 id);
+bool ReferenceInUse(const ReferenceTable& t, qint32 id);
+// Deletes row id unless another row uses it, both checked in the deleting
+// transaction, so that nothing written meanwhile (by another copy of the
+// program) is left pointing at a deleted row. False when in use: nothing
+// deleted. Fails with "No current record." when the row is gone.
+bool DeleteUnusedReference(const ReferenceTable& t, qint32 id);
 
 using FieldValues = QList<QPair<QString, QVariant>>;
-// Writes the fields to row id, or to a new row when there is no id. Fails with
-// "No current record." when the row to change is gone.
-void SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values);
+enum class ReferenceSave
+{
+    Saved,
+    AgencyGone // the chosen agency was deleted meanwhile: nothing written
+};
+// Writes the fields to row id, or to a new row when there is no id, after
+// checking in the same transaction that the agency it names still exists.
+// Fails with "No current record." when the row to change is gone.
+ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values);

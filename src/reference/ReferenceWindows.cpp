@@ -1,13 +1,13 @@
 #include "reference/ReferenceWindows.h"
-#include "app/MainWindow.h"
 #include "shell/ChoiceList.h"
 #include "shell/Guard.h"
+#include "shell/Host.h"
 #include "shell/ListView.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
-#include "store/RecordStore.h"
+#include "store/ChangeNotifier.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,6 +22,7 @@
 
 namespace {
 const QString kNoAgency = QStringLiteral("Please add an agency first.");
+const QString kChooseAgency = QStringLiteral("Please choose an agency.");
 
 QPushButton* addButton(QWidget* owner, QBoxLayout* row, const char* name, const QString& caption)
 {
@@ -36,18 +37,18 @@ QPushButton* addButton(QWidget* owner, QBoxLayout* row, const char* name, const 
 // this) and shows the list window, which loads afresh.
 void backToList(const ReferenceKind& kind)
 {
-    MainWindow* main = MainWindow::instance();
-    main->unloadChild(kind.editorWindow.meta);
-    main->showChild(kind.listWindow.meta, kind.listWindow.create);
+    Host* host = CurrentHost();
+    host->unloadChild(kind.editorWindow.meta);
+    host->showChild(kind.listWindow.meta, kind.listWindow.create);
 }
 
 // Add and Edit expect a freshly loaded editor (designed caption, empty boxes),
 // so an editor that is still open from before starts over.
 ReferenceEditor* openFreshEditor(const ReferenceKind& kind)
 {
-    MainWindow* main = MainWindow::instance();
-    main->unloadChild(kind.editorWindow.meta);
-    return static_cast<ReferenceEditor*>(main->showChild(kind.editorWindow.meta, kind.editorWindow.create));
+    Host* host = CurrentHost();
+    host->unloadChild(kind.editorWindow.meta);
+    return static_cast<ReferenceEditor*>(host->showChild(kind.editorWindow.meta, kind.editorWindow.create));
 }
 } // namespace
 
@@ -83,6 +84,13 @@ ReferenceList::ReferenceList(const ReferenceKind& kind, QWidget* parent) : Child
     connect(m_cmdAdd, &QPushButton::clicked, this, &ReferenceList::cmdAddClicked);
     connect(m_cmdDelete, &QPushButton::clicked, this, &ReferenceList::cmdDeleteClicked);
     connect(m_cmdClose, &QPushButton::clicked, this, &ReferenceList::cmdCloseClicked);
+    // A double-click on a row edits it.
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        m_list->setSelected(index.row(), true);
+        cmdEditClicked();
+    });
 }
 
 void ReferenceList::load()
@@ -97,6 +105,13 @@ void ReferenceList::load()
                 column, std::max(m_list->columnWidth(column), m_list->header()->sectionSizeHint(column)));
     }
     RunGuarded(this, [this] { loadList(); });
+    // Rows changed by other windows show at once; the course and instructor
+    // lists show agencies' names, so any reference table counts.
+    ChangeNotifier& changes = changeNotifier();
+    auto reload = [this] { RunGuarded(this, [this] { loadList(); }); };
+    connect(&changes, &ChangeNotifier::referenceChanged, this, reload);
+    connect(&changes, &ChangeNotifier::referenceDeleted, this, reload);
+    connect(&changes, &ChangeNotifier::recordsReplaced, this, reload);
 }
 
 void ReferenceList::unload()
@@ -108,7 +123,7 @@ void ReferenceList::loadList()
 {
     QVector<ListRow> rows;
     for (ReferenceRow& r : ReadReferenceRows(m_kind.table))
-        rows.append(ListRow{QString::number(r.id) + QStringLiteral("ID"), std::move(r.cells)});
+        rows.append(RecordRow(r.id, "ID", std::move(r.cells)));
     m_list->clear();
     m_list->addRows(std::move(rows));
 }
@@ -119,18 +134,20 @@ void ReferenceList::cmdEditClicked()
         const int row = m_list->selectedRow();
         if (row < 0)
             return;
-        const qint32 id = ListView::IdFromKey(m_list->key(row));
+        const qint32 id = m_list->id(row);
         QStringList cells{m_list->text(row)};
         for (int i = 1; i < m_kind.columns.size(); ++i)
             cells << m_list->subItem(row, i);
         const QVector<AgencyChoice> agencies =
             m_kind.hasAgency() ? ReadAgencyChoices() : QVector<AgencyChoice>();
 
+        // The hand-over values, for whoever reads them after this; the editor
+        // keeps the row it was given.
         appState().CurrentId = id;
         appState().EditingReference = true;
         openFreshEditor(m_kind)->beginEdit(id, cells, agencies);
         // Last: this destroys the list window.
-        MainWindow::instance()->unloadChild(m_kind.listWindow.meta);
+        CurrentHost()->unloadChild(m_kind.listWindow.meta);
     });
 }
 
@@ -147,26 +164,28 @@ void ReferenceList::cmdAddClicked()
         }
         appState().EditingReference = false;
         openFreshEditor(m_kind)->beginAdd(agencies);
-        MainWindow::instance()->unloadChild(m_kind.listWindow.meta);
+        CurrentHost()->unloadChild(m_kind.listWindow.meta);
     });
 }
 
 void ReferenceList::cmdDeleteClicked()
 {
     RunGuarded(this, [this] {
-        auto db = OpenRecordStore();
         if (m_list->count() == 0)
             return;
-        // The list keeps its rows until the end, so the positions stay put.
-        const int count = m_list->count();
-        for (int row = 0; row < count; ++row) {
-            if (!m_list->isSelected(row))
-                continue;
-            const qint32 id = ListView::IdFromKey(m_list->key(row));
-            if (ReferenceInUse(*db, m_kind.table, id))
+        // The IDs first: each delete reloads the list through the notifier.
+        QVector<qint32> ids;
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->isSelected(row))
+                ids.append(m_list->id(row));
+        for (qint32 id : ids) {
+            if (ReferenceInUse(m_kind.table, id))
                 Msg::Refuse(this, m_kind.inUseText);
-            else if (Msg::Ask(this, m_kind.deleteQuestion, m_kind.deleteTitle))
-                DeleteReference(*db, m_kind.table, id);
+            // Checked again when deleting: it may have come into use while
+            // the question was showing.
+            else if (Msg::Ask(this, m_kind.deleteQuestion, m_kind.deleteTitle) &&
+                     !DeleteUnusedReference(m_kind.table, id))
+                Msg::Refuse(this, m_kind.inUseText);
         }
         loadList();
     });
@@ -174,13 +193,7 @@ void ReferenceList::cmdDeleteClicked()
 
 void ReferenceList::cmdCloseClicked()
 {
-    RunGuarded(this, [this] { MainWindow::instance()->unloadChild(m_kind.listWindow.meta); });
-}
-
-void LoadReferenceList(const ReferenceKind& kind)
-{
-    if (auto* w = qobject_cast<ReferenceList*>(MainWindow::instance()->findChildWindow(kind.listWindow.meta)))
-        w->loadList();
+    RunGuarded(this, [this] { CurrentHost()->unloadChild(m_kind.listWindow.meta); });
 }
 
 // ---------------------------------------------------------------- editor
@@ -225,6 +238,7 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
     layout->addLayout(buttons);
     setDesignSize(kind.editorWidthTwips, kind.editorHeightTwips);
 
+    setDialogButtons(m_cmdSave, m_cmdCancel);
     connect(m_cmdSave, &QPushButton::clicked, this, &ReferenceEditor::cmdSaveClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &ReferenceEditor::cmdCancelClicked);
 }
@@ -269,13 +283,20 @@ void ReferenceEditor::cmdSaveClicked()
             } else if (m_cmbAgency->currentIndex() < 0) {
                 // Reached only when the agencies changed behind the windows'
                 // back; a row without an agency would drop out of every list.
-                Msg::Refuse(this, kNoAgency);
+                Msg::Refuse(this, m_cmbAgency->count() == 0 ? kNoAgency : kChooseAgency);
                 return;
             } else {
                 values.append({f.storeField, ChoiceData(m_cmbAgency)});
             }
         }
-        SaveReference(m_kind.table, m_editedId, values);
+        if (SaveReference(m_kind.table, m_editedId, values) == ReferenceSave::AgencyGone) {
+            // Deleted meanwhile, by another window or another copy of the
+            // program: nothing was written, and the choice shows what is left.
+            const QString gone = m_cmbAgency->currentText();
+            fillAgencies(ReadAgencyChoices(), 0);
+            Msg::Refuse(this, QStringLiteral("The agency %1 no longer exists. Choose another.").arg(gone));
+            return;
+        }
         backToList(m_kind);
     });
 }

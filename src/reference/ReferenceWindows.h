@@ -114,14 +114,11 @@ private:
     void fillAgencies(const QVector<AgencyChoice>& agencies, qint32 chosen);
 
     const ReferenceKind& m_kind;
-    // Held here from opening until Save, so that windows opened meanwhile
-    // (which reuse the shared CurrentId) cannot redirect the write.
+    // The row being changed, given when the editor opened and held until it
+    // closes, whatever other windows hand over meanwhile.
     std::optional<qint32> m_editedId;
     QVector<QLineEdit*> m_boxes; // by field, null for the agency row
     QComboBox* m_cmbAgency = nullptr;
     QPushButton* m_cmdSave;
     QPushButton* m_cmdCancel;
 };
-
-// Refills the list of the kind's list window when it is loaded.
-void LoadReferenceList(const ReferenceKind& kind);

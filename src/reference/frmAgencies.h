@@ -3,8 +3,6 @@
 #include "reference/ReferenceWindows.h"
 
 const ReferenceKind& AgencyKind();
-// Refills the list of frmAgencies when it is loaded.
-void LoadAgencyList();
 
 class frmAgencies : public ReferenceList
 {

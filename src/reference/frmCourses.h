@@ -3,8 +3,6 @@
 #include "reference/ReferenceWindows.h"
 
 const ReferenceKind& CourseKind();
-// Refills the list of frmCourses when it is loaded.
-void LoadCourseList();
 
 class frmCourses : public ReferenceList
 {

@@ -3,8 +3,6 @@
 #include "reference/ReferenceWindows.h"
 
 const ReferenceKind& InstructorKind();
-// Refills the list of frmInstructors when it is loaded.
-void LoadInstructorList();
 
 class frmInstructors : public ReferenceList
 {

@@ -3,10 +3,37 @@
 #include "shell/Twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QStyle>
 
 ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent) {}
+
+void ChildWindow::setDialogButtons(QPushButton* ok, QPushButton* cancel)
+{
+    m_ok = ok;
+    m_cancel = cancel;
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys reach this only when the focused control left them unused.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : m_ok;
+        if (target->isEnabled())
+            target->click();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape && m_cancel) {
+        if (m_cancel->isEnabled())
+            m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void ChildWindow::setDesignSize(int widthTwips, int heightTwips)
 {

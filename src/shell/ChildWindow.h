@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+class QPushButton;
+
 class ChildWindow : public QWidget
 {
     Q_OBJECT
@@ -23,11 +25,21 @@ public:
     void setDesignSize(int widthTwips, int heightTwips);
     QSize designSize() const { return m_designSize; }
 
+    // Editors: Return presses ok (or the focused push button), Escape presses
+    // cancel, wherever the focus is in the window, unless the focused control
+    // uses the key itself (a line break in a multi-line box).
+    void setDialogButtons(QPushButton* ok, QPushButton* cancel);
+
     // Set while the load step asked the window to stay hidden.
     bool hiddenDuringLoad() const { return m_hiddenDuringLoad; }
     void setHiddenDuringLoad(bool hidden) { m_hiddenDuringLoad = hidden; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     QSize m_designSize;
     bool m_hiddenDuringLoad = false;
 };

@@ -17,6 +17,11 @@ QString RowKey(qint32 id, const char* suffix)
     return QString::fromLatin1(buffer, n);
 }
 
+ListRow RecordRow(qint32 id, const char* suffix, QStringList cells, QString dateKey)
+{
+    return ListRow{RowKey(id, suffix), std::move(cells), id, std::move(dateKey)};
+}
+
 // ---------------------------------------------------------------- ListModel
 
 int ListModel::rowCount(const QModelIndex& parent) const
@@ -101,8 +106,12 @@ void ListModel::sortRows(int column, Qt::SortOrder order)
     std::vector<std::pair<QCollatorSortKey, int>> keys;
     keys.reserve(size_t(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QString cell = column < m_rows.at(i).cells.size() ? m_rows.at(i).cells.at(column) : QString();
-        keys.emplace_back(collator.sortKey(isDate ? dateSortKey(cell) : cell), i);
+        const ListRow& r = m_rows.at(i);
+        const QString cell = column < r.cells.size() ? r.cells.at(column) : QString();
+        if (!isDate)
+            keys.emplace_back(collator.sortKey(cell), i);
+        else
+            keys.emplace_back(collator.sortKey(r.dateKey.isEmpty() ? dateSortKey(cell) : r.dateKey), i);
     }
     std::stable_sort(keys.begin(), keys.end(), [order](const auto& a, const auto& b) {
         const int c = a.first.compare(b.first);
@@ -145,6 +154,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), m_model(new ListModel(t
         if (idx.isValid())
             emit rowClicked(idx.row());
     });
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& idx) {
+        if (idx.isValid())
+            emit rowActivated(idx.row());
+    });
 }
 
 void ListView::addColumn(const QString& title, int widthTwips, bool isDate)
@@ -176,7 +189,7 @@ void ListView::clear()
 void ListView::addRow(const QString& text, const QString& key, const QStringList& subItems)
 {
     QVector<ListRow> rows;
-    rows.append(ListRow{key, QStringList{text} + subItems});
+    rows.append(ListRow{key, QStringList{text} + subItems, IdFromKey(key), QString()});
     addRows(std::move(rows));
 }
 
@@ -200,6 +213,11 @@ QString ListView::text(int row) const
 QString ListView::key(int row) const
 {
     return m_model->row(row).key;
+}
+
+qint32 ListView::id(int row) const
+{
+    return m_model->row(row).id;
 }
 
 QString ListView::subItem(int row, int n) const

@@ -16,7 +16,11 @@ struct ListRow
 {
     QString key;
     QStringList cells; // cells[0] is the row text, then the sub-items
+    qint32 id = 0;     // the record the row stands for; 0 for none
+    QString dateKey;   // the stored date (yyyymmdd) that a date column sorts on
 };
+// A row that stands for record id: its key is RowKey(id, suffix).
+ListRow RecordRow(qint32 id, const char* suffix, QStringList cells, QString dateKey = QString());
 
 class ListModel : public QAbstractTableModel
 {
@@ -50,7 +54,8 @@ public:
     explicit ListView(QWidget* parent = nullptr);
 
     // A column header; width in twips, -1 for the default width, 0 hides it.
-    // Date columns ("dd/mm/yyyy") sort by date.
+    // Date columns sort by the rows' stored date keys (by the shown
+    // "dd/mm/yyyy" as a date for a row without one).
     void addColumn(const QString& title, int widthTwips = -1, bool isDate = false);
     void setColumnWidthTwips(int column, int widthTwips);
     void setMultiSelect(bool multi);
@@ -62,6 +67,8 @@ public:
     int count() const;
     QString text(int row) const;
     QString key(int row) const;
+    // The ID of the record the row stands for.
+    qint32 id(int row) const;
     QString subItem(int row, int n) const; // n from 1
     bool isSelected(int row) const;
     void setSelected(int row, bool selected);
@@ -80,6 +87,8 @@ public:
 
 signals:
     void rowClicked(int row);
+    // A double-click on a row, or Return on the current row.
+    void rowActivated(int row);
 
 private:
     void applySort();

@@ -1,24 +1,24 @@
 #include "shell/Workflow.h"
-#include "app/MainWindow.h"
+#include "shell/Host.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 void EnableWorkflowMenus()
 {
-    if (auto* m = MainWindow::instance())
+    if (auto* m = CurrentHost())
         m->setWorkflowMenusEnabled(true);
 }
 
 void DisableWorkflowMenus()
 {
-    if (auto* m = MainWindow::instance())
+    if (auto* m = CurrentHost())
         m->setWorkflowMenusEnabled(false);
 }
 
 void ShowStudentCount()
 {
-    if (auto* m = MainWindow::instance())
+    if (auto* m = CurrentHost())
         m->showStudentCount();
 }
 

@@ -50,13 +50,22 @@ QByteArray ReadPictureFile(const QString& path)
     return bytes;
 }
 
-void FileToField(Database& db, qint32 studentId, const QString& path)
+void PhotoToField(Database& db, qint32 studentId, const PhotoFile& photo)
 {
-    const QByteArray bytes = ReadPictureFile(path);
     db.exec(QStringLiteral("UPDATE Students SET photo = ?1, FileName = ?2 WHERE ID = ?3"),
-            {bytes, QFileInfo(path).fileName(), studentId});
+            {photo.bytes, photo.fileName, studentId});
     if (db.changes() == 0)
         throw StudentGoneError(studentId);
+}
+
+PhotoFile ReadPhotoFile(const QString& path)
+{
+    return PhotoFile{ReadPictureFile(path), QFileInfo(path).fileName()};
+}
+
+void FileToField(Database& db, qint32 studentId, const QString& path)
+{
+    PhotoToField(db, studentId, ReadPhotoFile(path));
 }
 
 void FieldToFile(Database& db, qint32 studentId, const QString& path)

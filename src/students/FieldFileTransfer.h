@@ -33,9 +33,22 @@ private:
 // larger than kMaxPictureFileBytes.
 QByteArray ReadPictureFile(const QString& path);
 
-// Stores the bytes of the file at path in the student's photo field and the
-// file's name in FileName, and writes the row. Throws PictureFileError for a
-// file it cannot take and StoreError when the row is not there.
+// A picture file as it was read and checked when the user chose it: these
+// bytes are what is stored, whatever happens to the file afterwards.
+struct PhotoFile
+{
+    QByteArray bytes;
+    QString fileName; // without its folder
+};
+
+// Reads and checks a chosen picture file, as ReadPictureFile does.
+PhotoFile ReadPhotoFile(const QString& path);
+
+// Stores the photo's bytes in the student's photo field and its name in
+// FileName. Throws StoreError when the row is not there.
+void PhotoToField(Database& db, qint32 studentId, const PhotoFile& photo);
+// Reads the file at path (as ReadPhotoFile) and stores it as PhotoToField
+// does. Throws PictureFileError for a file it cannot take.
 void FileToField(Database& db, qint32 studentId, const QString& path);
 
 // Writes the student's photo field to path, creating or replacing the file,

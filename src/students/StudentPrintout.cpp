@@ -1,6 +1,6 @@
 #include "students/StudentPrintout.h"
-#include "app/MainWindow.h"
 #include "shell/Guard.h"
+#include "shell/Host.h"
 #include "shell/Messages.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
@@ -277,7 +277,7 @@ QString choosePdfFile(QWidget* parent)
     setup.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
     setup.save = true;
     CommonDialog fallback;
-    CommonDialog& dialog = MainWindow::instance() ? MainWindow::instance()->commonDialog() : fallback;
+    CommonDialog& dialog = CurrentHost() ? CurrentHost()->commonDialog() : fallback;
     QString path = dialog.run(parent, setup);
     if (path.isEmpty())
         return {};

@@ -1,8 +1,13 @@
 #include "students/StudentRecords.h"
+#include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 
+#include <QCryptographicHash>
+
 #include <array>
+
+#include <sqlite3.h>
 
 StoreError StudentGoneError(qint32 id)
 {
@@ -47,6 +52,27 @@ private:
     };
     std::array<Slot, 1024> m_slots;
 };
+
+// Every column of the student's row, with its type, through one hash; empty
+// when the row is gone. Reading it inside the writing transaction tells
+// whether anyone changed the row since a form loaded it.
+QByteArray rowStamp(Database& db, qint32 id)
+{
+    Statement st(db, QStringLiteral("SELECT * FROM Students WHERE ID = ?1"), {id});
+    if (!st.step())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const int type = sqlite3_column_type(st.handle(), i);
+        const char tag = char('0' + type);
+        hash.addData(QByteArrayView(&tag, 1));
+        const QByteArray bytes = type == SQLITE_NULL ? QByteArray() : st.blob(i);
+        const qint64 size = bytes.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(bytes);
+    }
+    return hash.result();
+}
 } // namespace
 
 QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText)
@@ -59,19 +85,21 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
     QStringList conditions;
     QVariantList patterns;
     const std::pair<const char*, const QString*> boxes[] = {{"First_Name", &firstNameText},
-                                                             {"Last_Name", &lastNameText}};
+                                                            {"Last_Name", &lastNameText}};
     for (const auto& [field, typed] : boxes) {
         if (typed->isEmpty()) {
             conditions << QStringLiteral("%1 IS NOT NULL").arg(QLatin1String(field));
         } else {
             patterns << QStringLiteral("*%1*").arg(*typed);
-            conditions << QStringLiteral("ambrix_like(?%1, %2)").arg(patterns.size()).arg(QLatin1String(field));
+            conditions
+                << QStringLiteral("ambrix_like(?%1, %2)").arg(patterns.size()).arg(QLatin1String(field));
         }
     }
-    Statement st(*db,
-                 QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Country FROM Students WHERE ") +
-                     conditions.join(QLatin1String(" AND ")),
-                 patterns);
+    Statement st(
+        *db,
+        QStringLiteral("SELECT ID, First_Name, Last_Name, Date_of_Birth, Country FROM Students WHERE ") +
+            conditions.join(QLatin1String(" AND ")),
+        patterns);
     QVector<StudentMatch> rows;
     TextPool pool;
     while (st.step())
@@ -110,6 +138,7 @@ std::optional<StudentCard> LoadStudent(qint32 id)
     c.medical = st.text(8) == QLatin1String("True");
     c.insurance = st.text(9) == QLatin1String("True");
     c.photo = st.blob(10);
+    c.stamp = rowStamp(*db, id);
     return c;
 }
 
@@ -126,7 +155,7 @@ bool SameStudentExists(const QString& firstName, const QString& lastName, const 
     return false;
 }
 
-qint32 AddStudent(const StudentCard& card, const QString& photoPath)
+qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo)
 {
     auto db = OpenRecordStore();
     Transaction tx(*db);
@@ -135,27 +164,34 @@ qint32 AddStudent(const StudentCard& card, const QString& photoPath)
                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
              cardValues(card));
     const qint32 id = qint32(db->lastInsertId());
-    if (!photoPath.isEmpty())
-        FileToField(*db, id, photoPath);
+    if (photo)
+        PhotoToField(*db, id, *photo);
     tx.commit();
+    emit changeNotifier().studentChanged(id);
     return id;
 }
 
-void SaveStudent(qint32 id, const StudentCard& card, const QString& photoPath)
+CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard& card,
+                     const std::optional<PhotoFile>& photo)
 {
     auto db = OpenRecordStore();
     Transaction tx(*db);
+    const QByteArray now = rowStamp(*db, id);
+    if (now.isEmpty())
+        throw StudentGoneError(id);
+    if (now != loadedStamp)
+        return CardSave::ChangedMeanwhile;
     QVariantList values = cardValues(card);
     values << id;
     db->exec(QStringLiteral("UPDATE Students SET First_Name = ?1, Last_Name = ?2, Date_of_Birth = ?3, "
                             "Address = ?4, Country = ?5, Telephone = ?6, Email_address = ?7, Comments = ?8, "
                             "Medical = ?9, Insurance = ?10 WHERE ID = ?11"),
              values);
-    if (db->changes() == 0)
-        throw StudentGoneError(id);
-    if (!photoPath.isEmpty())
-        FileToField(*db, id, photoPath);
+    if (photo)
+        PhotoToField(*db, id, *photo);
     tx.commit();
+    emit changeNotifier().studentChanged(id);
+    return CardSave::Saved;
 }
 
 void DeleteStudent(qint32 id)
@@ -167,4 +203,5 @@ void DeleteStudent(qint32 id)
     db->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?1"), {id});
     db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = ?1"), {id});
     tx.commit();
+    emit changeNotifier().studentDeleted(id);
 }

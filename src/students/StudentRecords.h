@@ -4,6 +4,7 @@
 // (StoreError, PictureFileError) to the window that asked.
 
 #include "store/Database.h"
+#include "students/FieldFileTransfer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,9 @@ struct StudentCard
     bool medical = false;
     bool insurance = false;
     QByteArray photo; // the stored picture file's bytes; empty when none
+    // A fingerprint of the whole row as it was read, to tell on save whether
+    // it changed meanwhile; empty for a card not read from the store.
+    QByteArray stamp;
 };
 
 bool StudentExists(qint32 id);
@@ -52,13 +56,22 @@ std::optional<StudentCard> LoadStudent(qint32 id);
 // ignored) and the same date of birth.
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
 
-// Writes a new card and, when photoPath is not empty, the picture file into
-// it, all or nothing. Returns the new student's ID. The card's photo is not
-// used.
-qint32 AddStudent(const StudentCard& card, const QString& photoPath);
-// Rewrites the card of student id; the stored photo is replaced only when
-// photoPath is not empty. All or nothing; a card that is gone is an error.
-void SaveStudent(qint32 id, const StudentCard& card, const QString& photoPath);
+// Writes a new card and, when there is a photo, the photo into it, all or
+// nothing. Returns the new student's ID. The card's photo is not used.
+qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo);
+
+enum class CardSave
+{
+    Saved,
+    ChangedMeanwhile // the row differs from the one the form loaded: nothing written
+};
+// Rewrites the card of student id, but only if the row is still the one read
+// as loadedStamp (StudentCard::stamp), checked in the writing transaction: a
+// change made meanwhile (by another copy of the program, or a restore) is
+// never overwritten. The stored photo is replaced only when there is a photo.
+// A card that is gone is an error (StudentGoneError).
+CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard& card,
+                     const std::optional<PhotoFile>& photo);
 
 // Removes the student's card and every course sign-off of the student, in one
 // transaction. A card that is already gone still has its sign-offs removed.

@@ -1,5 +1,4 @@
 #include "students/Student_Input.h"
-#include "app/MainWindow.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
@@ -10,12 +9,11 @@
 #include "students/FieldFileTransfer.h"
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
-#include "students/Student_view.h"
-#include "training/Course_Input.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +68,8 @@ void showDatePart(QComboBox* box, int index, const QString& text)
 }
 } // namespace
 
-Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
+Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
+    : ChildWindow(parent), m_task(task)
 {
     setObjectName(QStringLiteral("Student_Input"));
     setWindowTitle(QStringLiteral("New Student Input"));
@@ -161,12 +160,14 @@ Student_Input::Student_Input(QWidget* parent) : ChildWindow(parent)
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {first_name, last_name, dobday,    dobmonth,   dobyear,
-                        address,    country,   telephone, email,      comments,
-                        btnUpload,  btnSave,   btnCancel, chkMedical, chkInsurance};
+    // Top to bottom, left to right; the photo's button after the fields.
+    QWidget* order[] = {first_name,   last_name, dobday,    dobmonth, dobyear,
+                        address,      country,   telephone, email,    chkMedical,
+                        chkInsurance, comments,  btnUpload, btnSave,  btnCancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    setDialogButtons(btnSave, btnCancel);
     connect(btnUpload, &QPushButton::clicked, this, &Student_Input::uploadClicked);
     connect(btnSave, &QPushButton::clicked, this, &Student_Input::saveClicked);
     connect(btnCancel, &QPushButton::clicked, this, &Student_Input::cancelClicked);
@@ -182,33 +183,36 @@ void Student_Input::load()
     for (QComboBox* box : {dobday, dobmonth, dobyear})
         box->setCurrentIndex(0);
 
-    const AppState& s = appState();
-    if (!s.EditingStudent)
+    if (!m_task.editing)
         return;
     setWindowTitle(QStringLiteral("Edit Student"));
-    RunGuarded(this, [this, &s] {
-        const std::optional<StudentCard> card = LoadStudent(s.CurrentId);
-        if (!card)
-            return;
-        first_name->setText(card->firstName);
-        last_name->setText(card->lastName);
-        const QStringList parts = SplitDateKey(card->dateOfBirth);
-        showDatePart(dobday, parts.at(0).toInt() - 1, parts.at(0));
-        showDatePart(dobmonth, parts.at(1).toInt() - 1, parts.at(1));
-        showDatePart(dobyear, parts.at(2).toInt() - kFirstYear, parts.at(2));
-        address->setPlainText(card->address);
-        country->setText(card->country);
-        chkMedical->setChecked(card->medical);
-        chkInsurance->setChecked(card->insurance);
-        telephone->setText(card->telephone);
-        email->setText(card->email);
-        if (card->comments)
-            comments->setPlainText(*card->comments);
-        // Shown straight from the stored bytes: no file is written.
-        const QImage stored = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
-        if (!stored.isNull())
-            showPhoto(QPixmap::fromImage(stored));
-    });
+    RunGuarded(this, [this] { loadCard(); });
+}
+
+bool Student_Input::loadCard()
+{
+    const std::optional<StudentCard> card = LoadStudent(m_task.student.id);
+    if (!card)
+        return false;
+    m_loadedStamp = card->stamp;
+    first_name->setText(card->firstName);
+    last_name->setText(card->lastName);
+    const QStringList parts = SplitDateKey(card->dateOfBirth);
+    showDatePart(dobday, parts.at(0).toInt() - 1, parts.at(0));
+    showDatePart(dobmonth, parts.at(1).toInt() - 1, parts.at(1));
+    showDatePart(dobyear, parts.at(2).toInt() - kFirstYear, parts.at(2));
+    address->setPlainText(card->address);
+    country->setText(card->country);
+    chkMedical->setChecked(card->medical);
+    chkInsurance->setChecked(card->insurance);
+    telephone->setText(card->telephone);
+    email->setText(card->email);
+    comments->setPlainText(card->comments.value_or(QString()));
+    // Shown straight from the stored bytes: no file is written.
+    const QImage stored = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
+    showPhoto(stored.isNull() ? placeholderPicture(photo->size()) : QPixmap::fromImage(stored));
+    m_photo.reset();
+    return true;
 }
 
 void Student_Input::unload()
@@ -232,21 +236,21 @@ void Student_Input::uploadClicked()
         const QString path = CommonDialog1.run(this, setup);
         if (path.isEmpty())
             return;
-        QByteArray bytes;
+        PhotoFile chosen;
         try {
-            bytes = ReadPictureFile(path);
+            chosen = ReadPhotoFile(path);
         } catch (const PictureFileError& e) {
             Msg::Refuse(this, e.message());
             return;
         }
-        const QImage picture = DecodePhoto(bytes, photo->size());
+        const QImage picture = DecodePhoto(chosen.bytes, photo->size());
         if (picture.isNull()) {
             Msg::Refuse(this, QStringLiteral("The file \"%1\" is not a picture that can be shown. "
                                              "Please choose a JPEG, GIF, PNG or BMP file.")
                                   .arg(QDir::toNativeSeparators(path)));
             return;
         }
-        m_photoPath = path;
+        m_photo = std::move(chosen);
         showPhoto(QPixmap::fromImage(picture));
     });
 }
@@ -278,43 +282,47 @@ void Student_Input::saveClicked()
         card.medical = chkMedical->isChecked();
         card.insurance = chkInsurance->isChecked();
 
-        AppState& s = appState();
-        MainWindow* main = MainWindow::instance();
-        try {
-            if (s.EditingStudent) {
-                SaveStudent(s.CurrentId, card, m_photoPath);
-                ShowStudentCount();
-                // Read afresh by the view; this form is gone after the unload.
-                main->unloadWindow<Student_view>();
-                main->showWindow<Student_view>();
-                main->unloadWindow<Student_Input>();
-                return;
-            }
-            if (SameStudentExists(card.firstName, card.lastName, card.dateOfBirth) &&
-                !Msg::Ask(this, QStringLiteral("A student with this name and date of birth already exists. "
-                                               "Save a new card anyway?"))) {
+        Host* host = CurrentHost();
+        if (m_task.editing) {
+            switch (SaveStudent(m_task.student.id, m_loadedStamp, card, m_photo)) {
+            case CardSave::Saved:
+                break;
+            case CardSave::ChangedMeanwhile:
+                if (Msg::Ask(this, QStringLiteral("This card was changed by another copy of Ambrix since you "
+                                                  "opened it. Nothing was saved.\n\nReload the card as it is "
+                                                  "now? The changes made in this form will be lost.")) &&
+                    !loadCard())
+                    throw StudentGoneError(m_task.student.id);
                 ShowStudentCount();
                 return;
             }
-            s.CurrentId = AddStudent(card, m_photoPath);
-        } catch (const PictureFileError& e) {
-            // The chosen picture went away or changed since it was chosen:
-            // nothing was written, and the form stays as typed.
-            Msg::Refuse(this, e.message());
+            ShowStudentCount();
+            // Read afresh by the view; this form is gone after the unload.
+            host->openStudentDetails(m_task.student);
+            host->unloadWindow<Student_Input>();
+            return;
+        }
+        if (SameStudentExists(card.firstName, card.lastName, card.dateOfBirth) &&
+            !Msg::Ask(this, QStringLiteral("A student with this name and date of birth already exists. "
+                                           "Save a new card anyway?"))) {
             ShowStudentCount();
             return;
         }
-        s.CurrentStudentName = card.firstName + QLatin1Char(' ') + card.lastName;
+        const StudentRef added{AddStudent(card, m_photo), card.firstName + QLatin1Char(' ') + card.lastName};
+        // The hand-over values, for whoever reads them after this.
+        AppState& s = appState();
+        s.CurrentId = added.id;
+        s.CurrentStudentName = added.name;
         ShowStudentCount();
         EnableWorkflowMenus();
-        main->showWindow<Course_Input>();
-        main->unloadWindow<Student_Input>();
+        host->openCourseEditor(added, false);
+        host->unloadWindow<Student_Input>();
     });
 }
 
 void Student_Input::cancelClicked()
 {
-    const bool editing = appState().EditingStudent;
+    const bool editing = m_task.editing;
     const bool sure =
         editing ? Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel editing student?"),
                            QStringLiteral("Cancel Edit?"))
@@ -322,12 +330,10 @@ void Student_Input::cancelClicked()
                            QStringLiteral("Cancel Input?"));
     if (!sure)
         return;
-    RunGuarded(this, [editing] {
-        MainWindow* main = MainWindow::instance();
-        if (editing) {
-            main->unloadWindow<Student_view>();
-            main->showWindow<Student_view>();
-        }
-        main->unloadWindow<Student_Input>();
+    RunGuarded(this, [editing, student = m_task.student] {
+        Host* host = CurrentHost();
+        if (editing)
+            host->openStudentDetails(student);
+        host->unloadWindow<Student_Input>();
     });
 }

@@ -4,6 +4,10 @@
 
 #include "shell/ChildWindow.h"
 #include "shell/CommonDialog.h"
+#include "shell/Host.h"
+#include "students/StudentRecords.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,11 +16,18 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+// What the form works on: a new card, or the card of one student.
+struct StudentInputTask
+{
+    StudentRef student; // when editing
+    bool editing = false;
+};
+
 class Student_Input : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Student_Input(QWidget* parent = nullptr);
+    explicit Student_Input(const StudentInputTask& task, QWidget* parent = nullptr);
 
     void load() override;
     void unload() override;
@@ -26,6 +37,8 @@ private:
     void saveClicked();
     void cancelClicked();
     void showPhoto(const QPixmap& picture);
+    // Fills the form from the student's card as stored now; false when gone.
+    bool loadCard();
 
     QLineEdit* first_name;
     QLineEdit* last_name;
@@ -44,7 +57,11 @@ private:
     QPushButton* btnSave;
     QPushButton* btnCancel;
     CommonDialog CommonDialog1;
-    // The picture chosen with "Upload Photo" in this opening of the form; it
-    // is stored by "Save" and forgotten by "Cancel".
-    QString m_photoPath;
+    const StudentInputTask m_task;
+    // The row as the form loaded it, so that Save never overwrites a change
+    // made meanwhile elsewhere.
+    QByteArray m_loadedStamp;
+    // The picture chosen with "Upload Photo" in this opening of the form, read
+    // and checked when chosen; exactly these bytes are stored by "Save".
+    std::optional<PhotoFile> m_photo;
 };

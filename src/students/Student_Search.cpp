@@ -1,12 +1,11 @@
 #include "students/Student_Search.h"
-#include "app/MainWindow.h"
 #include "shell/Guard.h"
+#include "shell/Host.h"
 #include "shell/ListView.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "students/StudentRecords.h"
-#include "students/Student_view.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +74,13 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
     setTabOrder(btnViewStudent, btnClose);
 
     connect(Command1, &QPushButton::clicked, this, &Student_Search::runSearch);
+    // Return in a name box searches; a double-click or Return on a row opens it.
+    connect(first_name, &QLineEdit::returnPressed, this, &Student_Search::runSearch);
+    connect(last_name, &QLineEdit::returnPressed, this, &Student_Search::runSearch);
+    connect(searchList, &ListView::rowActivated, this, [this](int row) {
+        searchList->setSelected(row, true);
+        viewStudentClicked();
+    });
     connect(searchList, &ListView::rowClicked, this, &Student_Search::searchListItemClick);
     connect(btnViewStudent, &QPushButton::clicked, this, &Student_Search::viewStudentClicked);
     connect(btnClose, &QPushButton::clicked, this, &Student_Search::closeClicked);
@@ -103,8 +109,9 @@ void Student_Search::runSearch()
         QVector<ListRow> rows;
         rows.reserve(matches.size());
         for (const StudentMatch& m : matches)
-            rows.append(
-                {RowKey(m.id, "K"), {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country}});
+            rows.append(RecordRow(m.id, "K",
+                                  {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country},
+                                  m.dateOfBirth));
         // One batch, so that a hundred thousand rows list at once; a sorted
         // list sorts the new rows the same way.
         searchList->clear();
@@ -115,7 +122,7 @@ void Student_Search::runSearch()
 void Student_Search::searchListItemClick(int row)
 {
     AppState& s = appState();
-    s.CurrentId = ListView::IdFromKey(searchList->key(row));
+    s.CurrentId = searchList->id(row);
     s.CurrentStudentName = displayName(searchList, row);
 }
 
@@ -127,18 +134,18 @@ void Student_Search::viewStudentClicked()
         const int row = searchList->selectedRow();
         if (row < 0)
             return;
-        const qint32 id = ListView::IdFromKey(searchList->key(row));
+        const StudentRef student{searchList->id(row), displayName(searchList, row)};
         // Deleted since the search: nothing to show.
-        if (!StudentExists(id))
+        if (!StudentExists(student.id))
             return;
+        // The hand-over values, for whoever reads them after this.
         AppState& s = appState();
-        s.CurrentId = id;
-        s.CurrentStudentName = displayName(searchList, row);
-        MainWindow* main = MainWindow::instance();
-        main->hideWindow<Student_Search>();
+        s.CurrentId = student.id;
+        s.CurrentStudentName = student.name;
+        Host* host = CurrentHost();
+        host->hideWindow<Student_Search>();
         EnableWorkflowMenus();
-        main->unloadWindow<Student_view>();
-        main->showWindow<Student_view>();
+        host->openStudentDetails(student);
     });
 }
 
@@ -146,6 +153,6 @@ void Student_Search::closeClicked()
 {
     RunGuarded(this, [] {
         EnableWorkflowMenus();
-        MainWindow::instance()->hideWindow<Student_Search>();
+        CurrentHost()->hideWindow<Student_Search>();
     });
 }

@@ -1,18 +1,16 @@
 #include "students/Student_view.h"
-#include "app/MainWindow.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
+#include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 #include "students/StudentPrintout.h"
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
-#include "students/Student_Input.h"
 #include "students/Student_Search.h"
-#include "training/Course_Input.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -51,7 +49,8 @@ QString yesNo(bool on)
 }
 } // namespace
 
-Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
+Student_view::Student_view(const StudentRef& student, QWidget* parent)
+    : ChildWindow(parent), m_student(student)
 {
     setObjectName(QStringLiteral("Student_view"));
     setWindowTitle(QStringLiteral("Viewing Details for "));
@@ -155,36 +154,49 @@ Student_view::Student_view(QWidget* parent) : ChildWindow(parent)
 void Student_view::load()
 {
     DisableWorkflowMenus();
-    const AppState& s = appState();
-    m_studentId = s.CurrentId;
-    m_studentName = s.CurrentStudentName;
-    setWindowTitle(QStringLiteral("Viewing Details for ") + s.CurrentStudentName);
-    RunGuarded(this, [this, &s] {
-        const std::optional<StudentCard> card = LoadStudent(s.CurrentId);
-        if (!card) {
+    setWindowTitle(QStringLiteral("Viewing Details for ") + m_student.name);
+    RunGuarded(this, [this] {
+        if (!showCard()) {
             // Deleted since it was chosen: back to the search, without a word.
             setHiddenDuringLoad(true);
-            MainWindow::instance()->showWindow<Student_Search>();
-            return;
-        }
-        First_Name->setText(card->firstName);
-        Last_Name->setText(card->lastName);
-        Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
-        Address->setText(card->address);
-        Country->setText(card->country);
-        Telephone->setText(card->telephone);
-        Email->setText(card->email);
-        Medical->setText(yesNo(card->medical));
-        Insurance->setText(yesNo(card->insurance));
-        if (card->comments)
-            Comments->setPlainText(*card->comments);
-        // Shown straight from the stored bytes: no file is written.
-        if (!card->photo.isEmpty()) {
-            m_photo = DecodePhoto(card->photo, photo->size());
-            if (!m_photo.isNull())
-                photo->setPixmap(QPixmap::fromImage(m_photo));
+            CurrentHost()->showWindow<Student_Search>();
         }
     });
+    // A card rewritten while the view is open (by a restore, say) shows as
+    // it is now; the view never shows another student's card.
+    ChangeNotifier& changes = changeNotifier();
+    auto reread = [this] { RunGuarded(this, [this] { showCard(); }); };
+    connect(&changes, &ChangeNotifier::studentChanged, this, [this, reread](qint32 id) {
+        if (id == m_student.id)
+            reread();
+    });
+    connect(&changes, &ChangeNotifier::recordsReplaced, this, reread);
+}
+
+bool Student_view::showCard()
+{
+    const std::optional<StudentCard> card = LoadStudent(m_student.id);
+    for (QPushButton* b : {btnEditCourses, btnEditStudent, btnPrint})
+        b->setEnabled(bool(card));
+    if (!card)
+        return false;
+    First_Name->setText(card->firstName);
+    Last_Name->setText(card->lastName);
+    Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
+    Address->setText(card->address);
+    Country->setText(card->country);
+    Telephone->setText(card->telephone);
+    Email->setText(card->email);
+    Medical->setText(yesNo(card->medical));
+    Insurance->setText(yesNo(card->insurance));
+    Comments->setPlainText(card->comments.value_or(kNoComments));
+    // Shown straight from the stored bytes: no file is written.
+    m_photo = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
+    if (m_photo.isNull())
+        photo->clear();
+    else
+        photo->setPixmap(QPixmap::fromImage(m_photo));
+    return true;
 }
 
 void Student_view::unload()
@@ -207,45 +219,48 @@ void Student_view::emailClicked()
     RunGuarded(this, [this] { OpenMailLink(Email->text()); });
 }
 
-// Hands the student to another window, which works on CurrentId and, when
-// done, reloads this view.
-template <class W> void Student_view::handOver()
+// Hands the student to another window, which works on it until it closes
+// and then reloads this view.
+void Student_view::handOver(bool toCourses)
 {
-    RunGuarded(this, [this] {
+    RunGuarded(this, [this, toCourses] {
+        // The hand-over values, for whoever reads them after this.
         AppState& s = appState();
-        s.CurrentId = m_studentId;
-        s.CurrentStudentName = m_studentName;
+        s.CurrentId = m_student.id;
+        s.CurrentStudentName = m_student.name;
         s.EditingStudent = true;
         EnableWorkflowMenus();
-        MainWindow* main = MainWindow::instance();
-        main->showWindow<W>();
-        main->hideWindow<Student_view>();
+        Host* host = CurrentHost();
+        if (toCourses)
+            host->openCourseEditor(m_student, true);
+        else
+            host->openStudentEditor(m_student);
+        host->hideWindow<Student_view>();
     });
 }
 
 void Student_view::editCoursesClicked()
 {
-    handOver<Course_Input>();
+    handOver(true);
 }
 
 void Student_view::editStudentClicked()
 {
-    handOver<Student_Input>();
+    handOver(false);
 }
 
 void Student_view::deleteClicked()
 {
     RunGuarded(this, [this] {
-        const QString name = m_studentName;
+        const QString name = m_student.name;
         if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
                       QStringLiteral("Delete Student %1?").arg(name)))
             return;
-        DeleteStudent(m_studentId);
+        DeleteStudent(m_student.id);
         ShowStudentCount();
-        MainWindow* main = MainWindow::instance();
-        main->hideWindow<Student_view>();
-        if (auto* search = main->showWindow<Student_Search>())
-            search->runSearch();
+        Host* host = CurrentHost();
+        host->hideWindow<Student_view>();
+        host->openStudentSearch(true);
     });
 }
 
@@ -254,8 +269,8 @@ void Student_view::printClicked()
     // The printout takes what the view shows.
     RunGuarded(this, [this] {
         StudentRecordPrint record;
-        record.studentId = m_studentId;
-        record.name = m_studentName;
+        record.studentId = m_student.id;
+        record.name = m_student.name;
         record.dateOfBirth = Date_of_Birth->text();
         record.address = Address->text();
         record.country = Country->text();
@@ -273,10 +288,9 @@ void Student_view::closeClicked()
 {
     // This window is gone after the unload: touch nothing of it afterwards,
     // and let the main window show any error.
-    MainWindow* main = MainWindow::instance();
-    RunGuarded(main, [main] {
-        main->unloadWindow<Student_view>();
-        if (auto* search = main->showWindow<Student_Search>())
-            search->runSearch();
+    Host* host = CurrentHost();
+    RunGuarded(window(), [host] {
+        host->unloadWindow<Student_view>();
+        host->openStudentSearch(true);
     });
 }

@@ -3,6 +3,7 @@
 // to editing, courses, printing, e-mail and deleting.
 
 #include "shell/ChildWindow.h"
+#include "shell/Host.h"
 
 #include <QImage>
 
@@ -14,7 +15,8 @@ class Student_view : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Student_view(QWidget* parent = nullptr);
+    // The view shows this student until it closes.
+    explicit Student_view(const StudentRef& student, QWidget* parent = nullptr);
 
     void load() override;
     void unload() override;
@@ -23,7 +25,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class W> void handOver();
+    void handOver(bool toCourses);
+    // Shows the card as stored now; false when it is gone.
+    bool showCard();
     void emailClicked();
     void editCoursesClicked();
     void editStudentClicked();
@@ -43,10 +47,7 @@ private:
     QPlainTextEdit* Comments;
     QLabel* photo;
     QImage m_photo; // the shown picture, for the printout
-    // The student this view was loaded for. CurrentId is shared with the
-    // reference lists, whose Edit may change it while the view is open.
-    qint32 m_studentId = 0;
-    QString m_studentName;
+    const StudentRef m_student;
     QPushButton* btnEditCourses;
     QPushButton* btnEditStudent;
     QPushButton* btnDelete;

@@ -1,15 +1,13 @@
 #include "training/Course_Input.h"
-#include "app/MainWindow.h"
 #include "reference/ReferenceRecords.h"
 #include "shell/ChoiceList.h"
 #include "shell/Guard.h"
 #include "shell/ListView.h"
 #include "shell/Messages.h"
 #include "shell/Workflow.h"
-#include "store/AppState.h"
+#include "store/ChangeNotifier.h"
 #include "store/DateKey.h"
 #include "store/RecordStore.h"
-#include "students/Student_view.h"
 #include "training/SignOffRecords.h"
 
 #include <QComboBox>
@@ -53,13 +51,13 @@ void LoadStudentCourseList(ListView* courseList, qint32 studentId)
     QVector<ListRow> listRows;
     listRows.reserve(rows.size());
     for (const SignOff& s : rows)
-        listRows.append(ListRow{QString::number(s.id) + QStringLiteral("ID"),
-                                {s.course, s.agency, s.instructor, DateKeyToDisplay(s.dateKey)}});
+        listRows.append(RecordRow(s.id, "ID", {s.course, s.agency, s.instructor, DateKeyToDisplay(s.dateKey)},
+                                  s.dateKey));
     courseList->clear();
     courseList->addRows(std::move(listRows));
 }
 
-Course_Input::Course_Input(QWidget* parent) : ChildWindow(parent)
+Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindow(parent), m_task(task)
 {
     setObjectName(QStringLiteral("Course_Input"));
     setWindowTitle(QStringLiteral("Course Edit"));
@@ -135,11 +133,7 @@ Course_Input::Course_Input(QWidget* parent) : ChildWindow(parent)
 void Course_Input::load()
 {
     DisableWorkflowMenus();
-    const AppState& s = appState();
-    m_studentId = s.CurrentId;
-    m_studentName = s.CurrentStudentName;
-    m_returnToView = s.EditingStudent;
-    Header->setText(QStringLiteral("Add/Edit courses for ") + m_studentName);
+    Header->setText(QStringLiteral("Add/Edit courses for ") + m_task.student.name);
 
     dateday->clear();
     for (int d = 1; d <= 31; ++d)
@@ -161,8 +155,20 @@ void Course_Input::load()
             cmbAgency->setCurrentIndex(0);
             fillForAgency();
         }
-        LoadStudentCourseList(courseList, m_studentId);
+        LoadStudentCourseList(courseList, m_task.student.id);
     });
+    // Names changed or rows deleted elsewhere show at once, in the choices
+    // and in the list (which leaves out sign-offs of deleted rows).
+    ChangeNotifier& changes = changeNotifier();
+    auto reread = [this] {
+        RunGuarded(this, [this] {
+            refreshChoices();
+            LoadStudentCourseList(courseList, m_task.student.id);
+        });
+    };
+    connect(&changes, &ChangeNotifier::referenceChanged, this, reread);
+    connect(&changes, &ChangeNotifier::referenceDeleted, this, reread);
+    connect(&changes, &ChangeNotifier::recordsReplaced, this, reread);
 }
 
 void Course_Input::unload()
@@ -191,6 +197,27 @@ void Course_Input::fillForAgency()
         coursename->setCurrentIndex(0);
 }
 
+void Course_Input::refreshChoices()
+{
+    const qint32 agency = ChoiceData(cmbAgency);
+    const qint32 course = ChoiceData(coursename);
+    const qint32 teacher = ChoiceData(instructor);
+    cmbAgency->clear();
+    fillChoices(cmbAgency, ReadAgencyChoices());
+    if (cmbAgency->count() == 0) {
+        coursename->clear();
+        instructor->clear();
+        return;
+    }
+    cmbAgency->setCurrentIndex(std::max(0, cmbAgency->findData(QVariant::fromValue<qint32>(agency))));
+    fillForAgency();
+    // A deleted entry leaves nothing chosen, so that "Add Course" asks for a choice.
+    const int c = coursename->findData(QVariant::fromValue<qint32>(course));
+    coursename->setCurrentIndex(course == 0 ? coursename->currentIndex() : c);
+    const int t = instructor->findData(QVariant::fromValue<qint32>(teacher));
+    instructor->setCurrentIndex(teacher == 0 ? instructor->currentIndex() : t);
+}
+
 void Course_Input::cmbAgency_Click()
 {
     RunGuarded(this, [&] { fillForAgency(); });
@@ -209,8 +236,31 @@ void Course_Input::Command1_Click()
             Msg::Refuse(this, QStringLiteral("You have entered an incorrect date!"));
             return;
         }
-        AddSignOff(m_studentId, ChoiceData(coursename), ChoiceData(instructor), *date);
-        LoadStudentCourseList(courseList, m_studentId);
+        const QString course = coursename->currentText();
+        const QString teacher = instructor->currentText();
+        const SignOffAdd added =
+            AddSignOff(m_task.student.id, ChoiceData(coursename), ChoiceData(instructor), *date);
+        switch (added.missing) {
+        case SignOffAdd::None:
+            break;
+        case SignOffAdd::Student:
+            Msg::Refuse(this,
+                        QStringLiteral("The student %1 no longer exists: the card was deleted meanwhile. "
+                                       "Nothing was saved.")
+                            .arg(m_task.student.name));
+            return;
+        case SignOffAdd::Course:
+        case SignOffAdd::Instructor:
+            // Deleted meanwhile: nothing written; the lists show what is left.
+            refreshChoices();
+            Msg::Refuse(
+                this,
+                added.missing == SignOffAdd::Course
+                    ? QStringLiteral("The course %1 no longer exists. Choose another.").arg(course)
+                    : QStringLiteral("The instructor %1 no longer exists. Choose another.").arg(teacher));
+            return;
+        }
+        LoadStudentCourseList(courseList, m_task.student.id);
     });
 }
 
@@ -227,25 +277,19 @@ void Course_Input::btnDelete_Click()
             return;
         QVector<qint32> ids;
         for (int row : courseList->selectedRows())
-            ids.append(ListView::IdFromKey(courseList->key(row)));
+            ids.append(courseList->id(row));
         DeleteSignOffs(ids);
-        LoadStudentCourseList(courseList, m_studentId);
+        LoadStudentCourseList(courseList, m_task.student.id);
     });
 }
 
 void Course_Input::Command2_Click()
 {
-    RunGuarded(this, [&] {
-        MainWindow* main = MainWindow::instance();
-        if (m_returnToView) {
-            // Back to this student's details view, read afresh.
-            AppState& s = appState();
-            s.CurrentId = m_studentId;
-            s.CurrentStudentName = m_studentName;
-            main->unloadWindow<Student_view>();
-            main->showWindow<Student_view>();
-        }
+    RunGuarded(this, [this] {
+        Host* host = CurrentHost();
+        if (m_task.backToDetails)
+            host->openStudentDetails(m_task.student); // read afresh
         // Destroys this window: nothing may touch it afterwards.
-        main->unloadWindow<Course_Input>();
+        host->unloadWindow<Course_Input>();
     });
 }

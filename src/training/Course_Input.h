@@ -1,19 +1,27 @@
 #pragma once
-// The course editor: records which courses one student (CurrentId) was signed
-// off for, and removes such records.
+// The course editor: records which courses one student was signed off for,
+// and removes such records.
 
 #include "shell/ChildWindow.h"
+#include "shell/Host.h"
 
 class ListView;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
+// What the editor works on, given when it opens.
+struct CourseTask
+{
+    StudentRef student;
+    bool backToDetails = false; // Close shows the student's details view again
+};
+
 class Course_Input : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Course_Input(QWidget* parent = nullptr);
+    explicit Course_Input(const CourseTask& task, QWidget* parent = nullptr);
 
     void load() override;
     void unload() override;
@@ -26,6 +34,8 @@ private slots:
 
 private:
     void fillForAgency();
+    // Reads the choice lists afresh, keeping the chosen entries that remain.
+    void refreshChoices();
     void presetToday();
 
     QLabel* Header;
@@ -40,13 +50,10 @@ private:
     QPushButton* btnDelete;
     QPushButton* Command2;
 
-    // The student and the way back, as handed over when the editor opened.
-    // The shared state can change while it is open (the agency list, which
-    // stays available, reuses CurrentId), and a sign-off must never go to
-    // another student.
-    qint32 m_studentId = 0;
-    QString m_studentName;
-    bool m_returnToView = false;
+    // The student and the way back, as given when the editor opened: a
+    // sign-off must never go to another student, whatever other windows
+    // hand over meanwhile.
+    const CourseTask m_task;
 };
 
 // Refills the list with the student's sign-offs, newest first.

@@ -1,4 +1,5 @@
 #include "training/SignOffRecords.h"
+#include "store/ChangeNotifier.h"
 #include "store/DateKey.h"
 #include "store/RecordStore.h"
 
@@ -65,14 +66,28 @@ QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order)
     return result;
 }
 
-qint32 AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
+SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
 {
     auto db = OpenRecordStore();
+    Transaction tx(*db);
+    auto missing = [&db](const char* sql, qint32 id) {
+        return db->scalar(QLatin1String(sql), {id}).isNull();
+    };
+    if (missing("SELECT 1 FROM Students WHERE ID = ?", studentId))
+        return {SignOffAdd::Student};
+    if (missing("SELECT 1 FROM Courses WHERE ID = ?", courseId))
+        return {SignOffAdd::Course};
+    if (missing("SELECT 1 FROM Instructors AS i INNER JOIN Agencies AS a ON a.ID = i.Agency WHERE i.ID = ?",
+                instructorId))
+        return {SignOffAdd::Instructor};
     db->exec(
         QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
                        "VALUES (?, ?, ?, ?)"),
         {studentId, courseId, instructorId, DateKey(date).toLongLong()});
-    return qint32(db->lastInsertId());
+    const qint32 id = qint32(db->lastInsertId());
+    tx.commit();
+    emit changeNotifier().signOffsChanged(studentId);
+    return {SignOffAdd::None, id};
 }
 
 void DeleteSignOffs(const QVector<qint32>& ids)

@@ -42,7 +42,22 @@ QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order);
 // It reads one student's rows through the index on (Student_ID, Date_Started).
 QString StudentSignOffsSql(SignOffOrder order);
 
-// Returns the new row's ID.
-qint32 AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date);
+// The outcome of adding a sign-off: the new row's ID, or which of the rows it
+// points to was deleted meanwhile (then nothing was written).
+struct SignOffAdd
+{
+    enum Missing
+    {
+        None,
+        Student,
+        Course,
+        Instructor // or the instructor's agency
+    } missing = None;
+    qint32 id = 0;
+};
+// The student, the course and the instructor with its agency are checked in
+// the writing transaction, so that no sign-off is written that no list would
+// ever show.
+SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date);
 // Removes all the given rows or, on a failure, none.
 void DeleteSignOffs(const QVector<qint32>& ids);

@@ -1,0 +1,7 @@
+#include "store/ChangeNotifier.h"
+
+ChangeNotifier& ChangeNotifier::instance()
+{
+    static ChangeNotifier notifier;
+    return notifier;
+}
