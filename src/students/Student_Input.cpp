@@ -1,5 +1,6 @@
 #include "students/Student_Input.h"
 #include "shell/Guard.h"
+#include "shell/LongText.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
@@ -91,6 +92,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
     address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     address->setTabChangesFocus(true);
     address->setFixedHeight(TextBoxHeight(address, 3));
+    KeepLongWordsQuick(address);
     country = named<QLineEdit>(this, "country");
     telephone = named<QLineEdit>(this, "telephone");
     email = named<QLineEdit>(this, "email");
@@ -101,6 +103,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
     comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     comments->setTabChangesFocus(true);
     comments->setFixedHeight(TextBoxHeight(comments, 3));
+    KeepLongWordsQuick(comments);
     photo = named<QLabel>(this, "photo");
     photo->setFixedSize(TwipsToPixels(1935), TwipsToPixels(2175));
     photo->setScaledContents(true);

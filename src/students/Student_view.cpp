@@ -1,5 +1,6 @@
 #include "students/Student_view.h"
 #include "shell/Guard.h"
+#include "shell/LongText.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
@@ -86,6 +87,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     // At least five lines; any spare height of the window goes to the box.
     Comments->setMinimumHeight(TextBoxHeight(Comments, 5));
     Comments->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    KeepLongWordsQuick(Comments);
     photo = new QLabel(this);
     photo->setObjectName(QStringLiteral("photo"));
     photo->setFixedSize(TwipsToPixels(1815), TwipsToPixels(2055));

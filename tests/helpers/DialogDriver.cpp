@@ -24,21 +24,21 @@ DialogDriver::~DialogDriver()
     m_timer.stop();
 }
 
-DialogDriver& DialogDriver::button(QMessageBox::StandardButton b)
+DialogDriver& DialogDriver::button(QMessageBox::StandardButton b, std::function<void()> meanwhile)
 {
-    m_queue.append({Expectation::Button, b, {}});
+    m_queue.append({Expectation::Button, b, {}, std::move(meanwhile)});
     return *this;
 }
 
 DialogDriver& DialogDriver::file(const QString& path)
 {
-    m_queue.append({Expectation::File, QMessageBox::NoButton, path});
+    m_queue.append({Expectation::File, QMessageBox::NoButton, path, {}});
     return *this;
 }
 
 DialogDriver& DialogDriver::cancelFile()
 {
-    m_queue.append({Expectation::CancelFile, QMessageBox::NoButton, {}});
+    m_queue.append({Expectation::CancelFile, QMessageBox::NoButton, {}, {}});
     return *this;
 }
 
@@ -109,6 +109,8 @@ void DialogDriver::answer(QWidget* modal)
             closeIt();
             return;
         }
+        if (e.meanwhile)
+            e.meanwhile();
         QPointer<QAbstractButton> b = box->button(e.button);
         QMetaObject::invokeMethod(
             box,

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 struct SeenDialog
 {
     bool isFileDialog = false;
@@ -33,8 +35,10 @@ public:
     DialogDriver();
     ~DialogDriver() override;
 
-    // The next dialog is a message box; press this button.
-    DialogDriver& button(QMessageBox::StandardButton b);
+    // The next dialog is a message box; press this button. A meanwhile
+    // action runs while the box is showing, before the button is pressed:
+    // what another copy of the program might do while a question waits.
+    DialogDriver& button(QMessageBox::StandardButton b, std::function<void()> meanwhile = {});
     // The next dialog is a file dialog; type the path and press Return.
     DialogDriver& file(const QString& path);
     // The next dialog is a file dialog; cancel it.
@@ -61,6 +65,7 @@ private:
         } kind;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString path;
+        std::function<void()> meanwhile;
     };
     void poll();
     void answer(QWidget* modal);
