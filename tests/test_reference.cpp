@@ -807,6 +807,49 @@ private slots:
         QVERIFY(!QFile::exists(env.storePath()));
     }
 
+    // A double-click on a row opens its editor; in the editor Return saves
+    // and Escape cancels.
+    void keyboardAndDoubleClick_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("agencies, Return") << "agencies"
+                                          << "Free Agency" << true;
+        QTest::newRow("courses, Escape") << "courses"
+                                         << "Nitrox" << false;
+        QTest::newRow("instructors, Return") << "instructors"
+                                             << "Ann Lee" << true;
+    }
+
+    void keyboardAndDoubleClick()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        QFETCH(bool, save);
+        const Variation& v = variation(kind);
+        TestEnv env;
+        seedFixture(*env.open());
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, v.menu));
+        ListView* list = listOf(main, v);
+        const QRect r = list->visualRect(list->model()->index(rowOf(list, row), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        ChildWindow* editor = editorWindow(main, v);
+        QVERIFY(editor);
+        QCOMPARE(editor->parentWidget()->windowTitle(), v.editCaption);
+        auto* name = findChildNamed<QLineEdit>(editor, QStringLiteral("txtName"));
+        QCOMPARE(name->text(), row);
+        name->setFocus();
+        name->setText(QStringLiteral("Renamed"));
+        QTest::keyClick(name, save ? Qt::Key_Return : Qt::Key_Escape);
+        QVERIFY(!editorWindow(main, v));
+        QVERIFY(listWindow(main, v));
+        QCOMPARE(rowOf(listOf(main, v), QStringLiteral("Renamed")) >= 0, save);
+        QCOMPARE(rowOf(listOf(main, v), row) >= 0, !save);
+    }
+
     void saveOfAVanishedRowShowsTheError()
     {
         const Variation& v = variation("agencies");

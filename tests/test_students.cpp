@@ -352,6 +352,47 @@ private slots:
         QCOMPARE(searchList(w)->count(), 0);
     }
 
+    // Return in a name box searches; Return or a double-click on a row opens it.
+    void keyboardSearchAndOpen_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Return") << false;
+        QTest::newRow("double-click") << true;
+    }
+
+    void keyboardSearchAndOpen()
+    {
+        QFETCH(bool, doubleClick);
+        TestEnv env;
+        seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        auto* last = findChildNamed<QLineEdit>(w, QStringLiteral("last_name"));
+        last->setFocus();
+        QTest::keyClicks(last, QStringLiteral("Smi"));
+        QTest::keyClick(last, Qt::Key_Return);
+        ListView* list = searchList(w);
+        QCOMPARE(list->count(), 1);
+
+        DialogDriver dialogs;
+        if (doubleClick) {
+            const QRect r = list->visualRect(list->model()->index(0, 1));
+            // A double-click is a click, then the second press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        } else {
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(main->isShown<Student_view>());
+        QVERIFY(!main->isShown<Student_Search>());
+        QCOMPARE(main->findWindow<Student_view>()->parentWidget()->windowTitle(),
+                 QStringLiteral("Viewing Details for Jane Smith"));
+    }
+
     // ------------------------------------------------------------ entry form
 
     void saveValidatesTheCard_data()
@@ -723,6 +764,86 @@ private slots:
         QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
         QCOMPARE(db->scalar(QStringLiteral("SELECT First_Name || length(photo) FROM Students")).toString(),
                  QStringLiteral("Jane0"));
+    }
+
+    // Return saves and Escape cancels (with its question) wherever the focus
+    // is, except that Return in a multi-line box starts a new line.
+    void keyboardInTheEntryForm()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        fillForm(w, FormInput());
+        auto* first = findChildNamed<QLineEdit>(w, QStringLiteral("first_name"));
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::No);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Escape);
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().last().text,
+                 QStringLiteral("Are you sure you wish to cancel new student input?"));
+        QCOMPARE(main->findWindow<Student_Input>(), w);
+
+        auto* comments = findChildNamed<QPlainTextEdit>(w, QStringLiteral("comments"));
+        comments->setFocus();
+        QTest::keyClicks(comments, QStringLiteral("one"));
+        QTest::keyClick(comments, Qt::Key_Return);
+        QTest::keyClicks(comments, QStringLiteral("two"));
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 0);
+
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY(!main->isLoaded<Student_Input>());
+        QVERIFY(main->isShown<Course_Input>());
+        auto db = env.open();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Comments FROM Students")).toString(),
+                 QStringLiteral("one\ntwo"));
+    }
+
+    // Tab walks the form top to bottom, left to right.
+    void tabOrderFollowsTheLayout()
+    {
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        const QStringList expected = {"first_name",   "last_name", "dobday",    "dobmonth", "dobyear",
+                                      "address",      "country",   "telephone", "email",    "chkMedical",
+                                      "chkInsurance", "comments",  "btnUpload", "btnSave",  "btnCancel"};
+        QStringList seen;
+        QWidget* at = findChildNamed<QWidget>(w, expected.first());
+        for (int i = 0; i < expected.size(); ++i) {
+            seen << at->objectName();
+            at = at->nextInFocusChain();
+            while (at && at->focusPolicy() == Qt::NoFocus)
+                at = at->nextInFocusChain();
+            // The editable date boxes' line edits belong to their boxes.
+            while (at && at->objectName().isEmpty() && at->parentWidget() &&
+                   qobject_cast<QComboBox*>(at->parentWidget()))
+                at = at->nextInFocusChain();
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    // A megabyte of comments without a space shows and saves unchanged,
+    // without holding the form up for minutes.
+    void aMegabyteOfUnbrokenCommentsRoundTrips()
+    {
+        TestEnv env;
+        StudentSeed s;
+        const QString comments(1024 * 1024, QLatin1Char('x'));
+        s.comments = comments;
+        const qint32 id = seed(env, s);
+        MainWindow* main = env.startMainWindow();
+        Student_view* view = openView(main, id);
+        QCOMPARE(findChildNamed<QPlainTextEdit>(view, QStringLiteral("Comments"))->toPlainText(), comments);
+        DialogDriver dialogs;
+        button(view, "btnEditStudent")->click();
+        auto* w = main->findWindow<Student_Input>();
+        QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("comments"))->toPlainText(), comments);
+        button(w, "btnSave")->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(env.open()->scalar(QStringLiteral("SELECT Comments FROM Students")).toString(), comments);
     }
 
     void uploadRefusesWhatItCannotTake_data()
