@@ -26,7 +26,7 @@ public:
     static inline int unloads = 0;
 };
 
-const QStringList kGated = {"mnuAddAction", "mnuAddStudent", "mnuSearch",     "mnuBackup",
+const QStringList kGated = {"mnuAddAction", "mnuAddStudent",  "mnuSearch", "mnuBackup",
                             "mnuRestore",   "mnuInstructors", "mnuCourses"};
 const QStringList kNeverGated = {"mnuAgencies", "mnuBGImage", "mnuExit", "mnuCompleted",
                                  "mnuEmail",    "mnuHelp",    "mnuAbout"};
@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(list.key(0), QStringLiteral("4K"));
     }
 
+    // Record rows keep their ID as a number beside the key, and a date
+    // column sorts on the stored date, whatever the shown text.
+    void listViewRecordRowsSortOnTheStoredDate()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("Last Name"));
+        list.addColumn(QStringLiteral("Date Signed Off"), -1, true);
+        QVector<ListRow> rows;
+        rows << RecordRow(40000, "ID", {QStringLiteral("b"), QStringLiteral("2/1/10")},
+                          QStringLiteral("20100102"))
+             << RecordRow(7, "ID", {QStringLiteral("a"), QStringLiteral("?")}, QStringLiteral("19991230"))
+             << RecordRow(12, "ID", {QStringLiteral("c"), QStringLiteral("1/1/2010")},
+                          QStringLiteral("20100101"));
+        list.addRows(std::move(rows));
+        list.columnHeaderClicked(1);
+        QCOMPARE(list.id(0), 7);
+        QCOMPARE(list.id(1), 12);
+        QCOMPARE(list.id(2), 40000);
+        QCOMPARE(list.key(2), QStringLiteral("40000ID"));
+    }
+
     void listViewSelectionFollowsSortedRows()
     {
         ListView list;
@@ -190,7 +211,7 @@ private slots:
         list.addColumn(QStringLiteral("Name"));
         for (const char* n : {"c", "a", "b"})
             list.addRow(QString::fromLatin1(n), QString::fromLatin1(n) + QStringLiteral("ID"));
-        list.setSelected(0, true); // "c"
+        list.setSelected(0, true);   // "c"
         list.columnHeaderClicked(0); // descending: c, b, a
         list.columnHeaderClicked(0); // ascending: a, b, c
         QCOMPARE(list.selectedRows(), QList<int>{2});
