@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,12 @@ DialogDriver& DialogDriver::cancelFile()
     return *this;
 }
 
+DialogDriver& DialogDriver::cancelProgress()
+{
+    m_queue.append({Expectation::CancelProgress, QMessageBox::NoButton, {}});
+    return *this;
+}
+
 QStringList DialogDriver::texts() const
 {
     QStringList t;
@@ -55,6 +62,19 @@ void DialogDriver::poll()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        if (m_queue.isEmpty() || m_queue.first().kind != Expectation::CancelProgress ||
+            progress->property(kHandled).isValid())
+            return;
+        m_queue.removeFirst();
+        progress->setProperty(kHandled, QDateTime::currentMSecsSinceEpoch());
+        SeenDialog seen;
+        seen.title = progress->windowTitle();
+        seen.text = progress->labelText();
+        m_seen.append(seen);
+        QMetaObject::invokeMethod(progress, "cancel", Qt::QueuedConnection);
+        return;
+    }
     const QVariant answeredAt = modal->property(kHandled);
     if (answeredAt.isValid()) {
         // Answered but still open (a typed name the dialog refused, say):
