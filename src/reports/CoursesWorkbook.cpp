@@ -47,11 +47,16 @@ public:
             digit = std::max(digit, m_metrics[0]->horizontalAdvance(QLatin1Char(c)) * kScale);
         m_digitPixels = std::max(1.0, std::floor(digit));
     }
-    // The column width that shows text in full.
+    // The width to hand to the writer for a column that shows text in full.
     double widthFor(const QString& text, bool bold)
     {
         const double pixels = advance(text, bold ? 1 : 0) * kScale;
-        const double width = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
+        // The width the file must hold, padding included.
+        const double stored = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
+        // The writer stores (round(w * 7) + 5) / 7 for a width w (the digit
+        // width and padding of its default font): the smallest w that
+        // stores at least the width asked for.
+        const double width = std::ceil(stored * kWriterDigit - kPadding - 1e-9) / kWriterDigit;
         return std::min(width, kMaxWidth);
     }
 
@@ -60,6 +65,7 @@ private:
     static constexpr double kScale = (11.0 * 96.0 / 72.0) / kMeasureSize;
     static constexpr double kPadding = 5.0;
     static constexpr double kMaxWidth = 255.0;
+    static constexpr double kWriterDigit = 7.0;
 
     // A report measures hundreds of thousands of cells, most of them repeats
     // or plain alphabetic text: repeats come from a cache, and text in scripts
@@ -184,12 +190,6 @@ QString ReportRangeText(const QDate& from, const QDate& to)
             .arg(d.year());
     };
     return QStringLiteral("Courses From: %1 To: %2").arg(shown(from), shown(to));
-}
-
-double ColumnWidthFor(const QString& text, bool bold)
-{
-    WidthMeter meter;
-    return meter.widthFor(text, bold);
 }
 
 namespace {

@@ -41,10 +41,3 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
                                              const QVector<SignOffRow>& rows,
                                              const WorkbookProgress& keepGoing = {},
                                              QString* reason = nullptr);
-
-// The width, in characters, that a column needs to show text in full at
-// 100 % on a 96 dpi screen: the text's width in pixels in the sheet's
-// default font (11 point Calibri or its metric twin) plus 5 pixels of cell
-// padding, counted in whole-pixel widths of that font's widest digit and
-// rounded up to 1/256 of a character.
-double ColumnWidthFor(const QString& text, bool bold);

@@ -71,11 +71,19 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
             }
         },
         Qt::QueuedConnection);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+    // Cancel hides the dialog; it stays up, without its button, until the
+    // work has stopped, so that nothing else starts meanwhile.
+    auto cancel = [&] {
+        if (progress.cancelled())
+            return;
         ProgressTaskRunner::cancel(progress);
         dialog.setLabelText(QStringLiteral("Cancelling..."));
         dialog.setCancelButton(nullptr);
-    });
+        dialog.show();
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);
+    // Escape rejects the dialog without the canceled signal.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, cancel);
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
     dialog.show();

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -72,7 +73,14 @@ void DialogDriver::poll()
         seen.title = progress->windowTitle();
         seen.text = progress->labelText();
         m_seen.append(seen);
-        QMetaObject::invokeMethod(progress, "cancel", Qt::QueuedConnection);
+        QPointer<QPushButton> button = progress->findChild<QPushButton*>();
+        QMetaObject::invokeMethod(
+            progress,
+            [button] {
+                if (button)
+                    button->click();
+            },
+            Qt::QueuedConnection);
         return;
     }
     const QVariant answeredAt = modal->property(kHandled);
