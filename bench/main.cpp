@@ -4,11 +4,11 @@
 //   ambrix-bench generate DIR      make the data sets (once; skipped when present)
 //   ambrix-bench run DIR [RUNS]    measure and print the table
 #include "Generator.h"
+#include "app/MainWindow.h"
 #include "maintenance/StoreCopy.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
 #include "shell/ListView.h"
-#include "shell/MainWindow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "students/Student_Search.h"

@@ -5,10 +5,10 @@
 #include "Faults.h"
 #include "Gui.h"
 
+#include "app/MainWindow.h"
 #include "maintenance/BackupRestore.h"
 #include "reports/EmailExport.h"
 #include "shell/Guard.h"
-#include "shell/MainWindow.h"
 #include "store/RecordStore.h"
 
 #include <QDir>

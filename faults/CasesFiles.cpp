@@ -5,7 +5,7 @@
 #include "Faults.h"
 #include "Gui.h"
 
-#include "shell/MainWindow.h"
+#include "app/MainWindow.h"
 #include "store/RecordStore.h"
 
 #include <QDir>

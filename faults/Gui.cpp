@@ -1,11 +1,11 @@
 #include "Gui.h"
 #include "Faults.h"
 
+#include "app/MainWindow.h"
 #include "maintenance/BackupRestore.h"
 #include "reference/ReferenceRecords.h"
 #include "reports/EmailExport.h"
 #include "shell/Guard.h"
-#include "shell/MainWindow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"

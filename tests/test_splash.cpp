@@ -1,11 +1,11 @@
 // The splash and About windows, the registry look-ups behind System
 // Information, and the background picture of the main window.
+#include "app/Background.h"
+#include "app/Registry.h"
+#include "app/frmAbout.h"
+#include "app/frmSplash.h"
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
-#include "shell/Background.h"
-#include "shell/Registry.h"
-#include "shell/frmAbout.h"
-#include "shell/frmSplash.h"
 #include "store/AppState.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "shell/FileChoice.h"
-#include "shell/MainWindow.h"
+#include "app/MainWindow.h"
 #include "shell/Messages.h"
 #include "store/FileReplace.h"
 

@@ -1,5 +1,5 @@
 #include "shell/Workflow.h"
-#include "shell/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QUrl>

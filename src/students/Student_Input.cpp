@@ -1,6 +1,6 @@
 #include "students/Student_Input.h"
+#include "app/MainWindow.h"
 #include "shell/Guard.h"
-#include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"

@@ -1,7 +1,7 @@
 #include "students/Student_Search.h"
+#include "app/MainWindow.h"
 #include "shell/Guard.h"
 #include "shell/ListView.h"
-#include "shell/MainWindow.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
@@ -103,8 +103,8 @@ void Student_Search::runSearch()
         QVector<ListRow> rows;
         rows.reserve(matches.size());
         for (const StudentMatch& m : matches)
-            rows.append({RowKey(m.id, "K"),
-                         {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country}});
+            rows.append(
+                {RowKey(m.id, "K"), {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country}});
         // One batch, so that a hundred thousand rows list at once; a sorted
         // list sorts the new rows the same way.
         searchList->clear();

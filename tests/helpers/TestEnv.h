@@ -2,7 +2,7 @@
 // Test fixture: each test gets its own program folder with a fresh records
 // file, its own settings, and (when asked) a main window on that folder.
 
-#include "shell/MainWindow.h"
+#include "app/MainWindow.h"
 #include "store/Database.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "shell/Startup.h"
-#include "shell/MainWindow.h"
+#include "app/Startup.h"
+#include "app/MainWindow.h"
+#include "app/frmSplash.h"
 #include "shell/Messages.h"
-#include "shell/frmSplash.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 

@@ -1,6 +1,6 @@
-#include "shell/frmSplash.h"
-#include "shell/Branding.h"
-#include "shell/Startup.h"
+#include "app/frmSplash.h"
+#include "app/Branding.h"
+#include "app/Startup.h"
 #include "shell/Twips.h"
 
 #include <QCloseEvent>

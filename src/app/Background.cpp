@@ -1,5 +1,5 @@
-#include "shell/Background.h"
-#include "shell/MainWindow.h"
+#include "app/Background.h"
+#include "app/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/ReadImageDetails.h"
 #include "store/AppState.h"

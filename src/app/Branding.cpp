@@ -1,4 +1,4 @@
-#include "shell/Branding.h"
+#include "app/Branding.h"
 #include "shell/Twips.h"
 
 #include <QLabel>

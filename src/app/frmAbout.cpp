@@ -1,10 +1,10 @@
-#include "shell/frmAbout.h"
-#include "shell/Branding.h"
+#include "app/frmAbout.h"
+#include "app/Branding.h"
+#include "app/MainWindow.h"
+#include "app/Registry.h"
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
-#include "shell/MainWindow.h"
 #include "shell/Messages.h"
-#include "shell/Registry.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "shell/Registry.h"
+#include "app/Registry.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
