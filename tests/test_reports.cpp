@@ -457,6 +457,23 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
     }
 
+    // A store error on the worker reaches the user as the program's usual
+    // "Error N: ..." box, and leaves no file.
+    void aStoreErrorOnTheWorkerIsShown()
+    {
+        TestEnv env;
+        SeedSchool(*env.open());
+        MainWindow* main = env.startMainWindow();
+        frmCoursesCompleted* report = openReport(main);
+        QVERIFY(QFile::remove(env.storePath()));
+        const QString path = env.folder() + QStringLiteral("/gone.xlsx");
+        const QList<SeenDialog> seen = exportTo(report, QDate(2004, 3, 1), QDate(2004, 3, 31), 0, path);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen.at(1).text.startsWith(QStringLiteral("Error 14: ")), qPrintable(seen.at(1).text));
+        QCOMPARE(FolderEntries(env.folder()), QStringList());
+        QVERIFY(main->isVisible());
+    }
+
     // The workbook reaches its name in one step, or not at all.
     void workbookReplacesItsTargetOnlyWhenComplete()
     {
