@@ -12,6 +12,19 @@
 namespace {
 const char* const kHandled = "ambrixTestAnsweredAt";
 constexpr qint64 kStuckMs = 5000;
+
+// Clicks the button from the event loop, as a user would, once the caller has returned.
+void ClickLater(QAbstractButton* button)
+{
+    QPointer<QAbstractButton> b = button;
+    QMetaObject::invokeMethod(
+        button,
+        [b] {
+            if (b)
+                b->click();
+        },
+        Qt::QueuedConnection);
+}
 } // namespace
 
 DialogDriver::DialogDriver()
@@ -73,14 +86,7 @@ void DialogDriver::poll()
         seen.title = progress->windowTitle();
         seen.text = progress->labelText();
         m_seen.append(seen);
-        QPointer<QPushButton> button = progress->findChild<QPushButton*>();
-        QMetaObject::invokeMethod(
-            progress,
-            [button] {
-                if (button)
-                    button->click();
-            },
-            Qt::QueuedConnection);
+        ClickLater(progress->findChild<QPushButton*>());
         return;
     }
     const QVariant answeredAt = modal->property(kHandled);
@@ -137,14 +143,7 @@ void DialogDriver::answer(QWidget* modal)
             closeIt();
             return;
         }
-        QPointer<QAbstractButton> b = box->button(e.button);
-        QMetaObject::invokeMethod(
-            box,
-            [b] {
-                if (b)
-                    b->click();
-            },
-            Qt::QueuedConnection);
+        ClickLater(box->button(e.button));
         return;
     }
     if (!fileDialog) {
