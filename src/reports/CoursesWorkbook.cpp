@@ -47,10 +47,11 @@ public:
             digit = std::max(digit, m_metrics[0]->horizontalAdvance(QLatin1Char(c)) * kScale);
         m_digitPixels = std::max(1.0, std::floor(digit));
     }
-    // The width to hand to the writer for a column that shows text in full.
-    double widthFor(const QString& text, bool bold)
+    // The text's width in pixels at 96 dpi.
+    double pixels(const QString& text, bool bold) { return advance(text, bold ? 1 : 0) * kScale; }
+    // The width to hand to the writer for a column that shows pixels of text in full.
+    double widthFor(double pixels) const
     {
-        const double pixels = advance(text, bold ? 1 : 0) * kScale;
         // The width the file must hold, padding included.
         const double stored = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
         // The writer stores (round(w * 7) + 5) / 7 for a width w (the digit
@@ -146,7 +147,8 @@ public:
     void setWidths()
     {
         for (int c = 0; c < kColumnCount; ++c)
-            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_widest[c], nullptr));
+            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(m_widest[c]),
+                                       nullptr));
     }
     bool ok() const { return m_ok; }
 
@@ -158,7 +160,7 @@ private:
     }
     void fit(int col, const QString& value, bool bold)
     {
-        m_widest[col] = std::max(m_widest[col], m_meter.widthFor(value, bold));
+        m_widest[col] = std::max(m_widest[col], m_meter.pixels(value, bold));
     }
 
     lxw_worksheet* m_sheet;
