@@ -7,9 +7,11 @@
 
 #include "app/MainWindow.h"
 #include "store/RecordStore.h"
+#include "students/StudentPrintout.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +33,18 @@ QString RecordsUnchanged(const QString& what, const QString& store, const QByteA
     if (integrity != QLatin1String("ok"))
         return QStringLiteral("%1: integrity check: %2").arg(what, integrity.left(200));
     return {};
+}
+
+// The engine's side files beside the records file, as they are: their
+// digests, empty for one that is not there.
+QStringList SideFiles(const QString& store)
+{
+    QStringList state;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString path = store + QLatin1String(suffix);
+        state << (QFileInfo::exists(path) ? QString::fromLatin1(FileDigest(path).toHex()) : QString());
+    }
+    return state;
 }
 
 QString First(const QString& a, const QString& b)
@@ -130,11 +144,23 @@ CaseResult CaseOtherSpelling(const Options&)
     const QString hardlink = pf.file(QStringLiteral("hard.mdb"));
     ::link(QFile::encodeName(pf.store()).constData(), QFile::encodeName(hardlink).constData());
 
+    const QString sideLink = side.filePath(QStringLiteral("journal.txt"));
+    QFile::link(pf.store() + QStringLiteral("-journal"), sideLink);
+    const QStringList sideBefore = SideFiles(pf.store());
+
     const QList<QPair<QString, QString>> spellings = {
         {QStringLiteral("\"sub/../ambrix.mdb\""), pf.path() + QStringLiteral("/sub/../ambrix.mdb")},
         {QStringLiteral("\"./ambrix.mdb\""), pf.path() + QStringLiteral("/./ambrix.mdb")},
         {QStringLiteral("a symbolic link"), symlink},
         {QStringLiteral("a hard link"), hardlink},
+    };
+    // The engine's side files, which only writers must refuse: a file
+    // written there is taken for the records' journal.
+    const QList<QPair<QString, QString>> sideNames = {
+        {QStringLiteral("its journal"), pf.store() + QStringLiteral("-journal")},
+        {QStringLiteral("its write-ahead log"), pf.path() + QStringLiteral("/sub/../ambrix.mdb-wal")},
+        {QStringLiteral("its shared-memory file"), pf.store() + QStringLiteral("-shm")},
+        {QStringLiteral("a link to its journal"), sideLink},
     };
     auto main = StartMain();
     MainWindow* m = main.get();
@@ -147,10 +173,12 @@ CaseResult CaseOtherSpelling(const Options&)
         QString what;
         QString refusal;
         std::function<void()> run;
+        bool writes = true;
+        bool asksFirst = false; // a question comes before the file dialog
     };
     const QList<Command> commands = {
         {QStringLiteral("backup"), overwrite, [m] { triggerMenu(m, QStringLiteral("mnuBackup")); }},
-        {QStringLiteral("restore"), inUse, [m] { triggerMenu(m, QStringLiteral("mnuRestore")); }},
+        {QStringLiteral("restore"), inUse, [m] { triggerMenu(m, QStringLiteral("mnuRestore")); }, false},
         {QStringLiteral("e-mail list"), overwrite, [m] { triggerMenu(m, QStringLiteral("mnuEmail")); }},
         {QStringLiteral("workbook"), overwrite,
          [m] {
@@ -158,15 +186,35 @@ CaseResult CaseOtherSpelling(const Options&)
              if (auto* b = m->findChild<QPushButton*>(QStringLiteral("btnExport")))
                  b->click();
          }},
+        // Without a printer the printed record is offered as a PDF file.
+        {QStringLiteral("printed record"), overwrite,
+         [m] {
+             StudentRecordPrint record;
+             record.studentId = 1;
+             record.name = QStringLiteral("S1");
+             PrintStudentRecord(m, record);
+         },
+         true, true},
     };
     for (const Command& c : commands) {
-        for (const auto& [name, path] : spellings) {
+        QList<QPair<QString, QString>> names = spellings;
+        if (c.writes)
+            names += sideNames;
+        for (const auto& [name, path] : std::as_const(names)) {
             const QString what = QStringLiteral("%1 onto the records file as %2").arg(c.what, name);
-            const Seen seen =
-                Drive([&](DialogDriver& d) { d.file(path).button(QMessageBox::Ok).cancelFile(); }, c.run);
-            QString problem = Refusal(what, seen, 1);
-            if (problem.isEmpty() && seen.texts.value(0) != c.refusal)
-                problem = QStringLiteral("%1: refused with \"%2\"").arg(what, seen.texts.value(0));
+            const Seen seen = Drive(
+                [&](DialogDriver& d) {
+                    if (c.asksFirst)
+                        d.button(QMessageBox::Yes);
+                    d.file(path).button(QMessageBox::Ok).cancelFile();
+                },
+                c.run);
+            const int refusalAt = c.asksFirst ? 1 : 0;
+            QString problem = Refusal(what, seen, refusalAt + 1);
+            if (problem.isEmpty() && seen.texts.value(refusalAt) != c.refusal)
+                problem = QStringLiteral("%1: refused with \"%2\"").arg(what, seen.texts.value(refusalAt));
+            if (problem.isEmpty() && SideFiles(pf.store()) != sideBefore)
+                problem = QStringLiteral("%1: a side file of the records changed").arg(what);
             r.add(First(problem, RecordsUnchanged(what, pf.store(), before)));
         }
     }

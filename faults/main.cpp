@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         {1, "killed during restore, backup, workbook, save", CaseKilled},
         {2, "write killed, then restore", CaseJournalRestore},
         {3, "restore from bad files", CaseBadRestore},
-        {4, "records file under another spelling", CaseOtherSpelling},
+        {4, "records file or side files, other spellings", CaseOtherSpelling},
         {5, "program folder not writable", CaseReadOnlyFolder},
         {6, "records file locked by another program", CaseLocked},
         {7, "two copies at once", CaseTwoCopies},

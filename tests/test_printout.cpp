@@ -173,7 +173,7 @@ struct Fixture
     QList<Page> print(const StudentRecordPrint& r)
     {
         DialogDriver dialogs;
-        dialogs.button(QMessageBox::Yes).file(pdfPath());
+        dialogs.button(QMessageBox::Yes).file(pdfPath()).button(QMessageBox::Ok);
         PrintStudentRecord(main, r);
         if (!dialogs.done()) {
             qWarning("%s", qPrintable(dialogs.failure()));
@@ -196,7 +196,7 @@ private slots:
     {
         Fixture f;
         DialogDriver dialogs;
-        dialogs.button(QMessageBox::Yes).file(f.pdfPath());
+        dialogs.button(QMessageBox::Yes).file(f.pdfPath()).button(QMessageBox::Ok);
         PrintStudentRecord(f.main, record(f.student));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         const SeenDialog& question = dialogs.seen().at(0);
@@ -238,7 +238,9 @@ private slots:
     {
         Fixture f;
         DialogDriver dialogs;
-        dialogs.button(QMessageBox::Yes).file(f.env.folder() + QStringLiteral("/jane"));
+        dialogs.button(QMessageBox::Yes)
+            .file(f.env.folder() + QStringLiteral("/jane"))
+            .button(QMessageBox::Ok);
         PrintStudentRecord(f.main, record(f.student));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         QVERIFY(QFile::exists(f.env.folder() + QStringLiteral("/jane.pdf")));
@@ -258,7 +260,7 @@ private slots:
         QVERIFY(dialogs.seen().at(2).text.contains(QStringLiteral("already exists")));
         QCOMPARE(QFile(f.pdfPath()).size(), 7);
 
-        dialogs.button(QMessageBox::Yes).file(f.pdfPath()).button(QMessageBox::Yes);
+        dialogs.button(QMessageBox::Yes).file(f.pdfPath()).button(QMessageBox::Yes).button(QMessageBox::Ok);
         PrintStudentRecord(f.main, record(f.student));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         QCOMPARE(readWords(f.pdfPath()).size(), 1);
@@ -438,7 +440,8 @@ private slots:
         QVERIFY(qAbs(rules.at(1) - (header->box.bottom() + 100)) < tolerance);
         if (rows == 0) {
             QVERIFY(qAbs(rules.at(2) - (rules.at(1) + 300)) < tolerance);
-            QCOMPARE(p.words.last().text, QStringLiteral("Started"));
+            // Only the page number follows the header.
+            QCOMPARE(p.words.at(p.words.size() - 5).text, QStringLiteral("Started"));
         } else {
             const Word* lastRow = p.find(QStringLiteral("Open"), rows - 1);
             QVERIFY(qAbs(p.find(QStringLiteral("Open"))->box.top() - (rules.at(1) + 200)) < tolerance);
@@ -515,11 +518,88 @@ private slots:
             }
         }
         QCOMPARE(printed, dates);
-        // The second page starts as far down as the first page's title.
-        VERIFY_NEAR(pages.at(1).words.first().box.top(), 500.0);
-        VERIFY_NEAR(pages.at(1).words.first().box.left(), 500.0);
+        // The second page starts as far down as the first page's title, with
+        // the student's name and the courses header between its rules.
+        const Page& second = pages.at(1);
+        VERIFY_NEAR(second.words.first().box.top(), 500.0);
+        VERIFY_NEAR(second.words.first().box.left(), 500.0);
+        QCOMPARE(second.lineOf(second.words.first()), (QStringList{"Jane", "Smith"}));
+        QCOMPARE(second.lineOf(*second.find(QStringLiteral("Instructor"))),
+                 (QStringList{"Course", "Name", "Instructor", "Date", "Started"}));
         QCOMPARE(ruleHeights(renderPage(f.pdfPath(), 1), 500, 11000).size(), 2);
-        QCOMPARE(ruleHeights(renderPage(f.pdfPath(), 2), 500, 11000).size(), 1);
+        QCOMPARE(ruleHeights(renderPage(f.pdfPath(), 2), 500, 11000).size(), 3);
+    }
+
+    // Whatever the record holds, every word lies inside the paper's 500-twip
+    // margins, none under the photo, and each page carries its number.
+    void textStaysInsideTheMarginsAndBesideThePhoto_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("comments");
+        QTest::addColumn<int>("courses");
+        QTest::addColumn<int>("pageCount");
+        QStringList words;
+        for (int i = 0; i < 500; ++i)
+            words << QStringLiteral("word%1").arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("long comment")
+            << QStringLiteral("1 Harbour Road") << words.join(QLatin1Char(' ')) << 0 << 2;
+        QTest::newRow("long address")
+            << QStringLiteral("Flat 12, The Old Lighthouse Keeper's Cottage, Upper Harbour Road, Marsaxlokk "
+                              "Bay\n") +
+                   QString(150, QLatin1Char('x'))
+            << QStringLiteral("No Comments\n") << 0 << 1;
+        QTest::newRow("60 courses") << QStringLiteral("1 Harbour Road") << QStringLiteral("No Comments\n")
+                                    << 60 << 2;
+    }
+    void textStaysInsideTheMarginsAndBesideThePhoto()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, comments);
+        QFETCH(int, courses);
+        QFETCH(int, pageCount);
+        Fixture f;
+        f.signOffs(courses);
+        StudentRecordPrint r = record(f.student);
+        r.address = address;
+        r.comments = comments;
+        r.photo = QImage(30, 40, QImage::Format_RGB32);
+        r.photo.fill(Qt::red);
+        const QList<Page> pages = f.print(r);
+        QCOMPARE(pages.size(), pageCount);
+        const QRectF photo(8500, 2400, 1815, 2055);
+        QStringList commentWords;
+        for (int n = 0; n < pages.size(); ++n) {
+            const Page& p = pages.at(n);
+            const QRectF inside(500, 500, p.size.width() - 1000, p.size.height() - 1000);
+            for (const Word& w : p.words) {
+                // A glyph's box may reach a little above its line.
+                QVERIFY2(inside.adjusted(-kTolerance, -30, kTolerance, kTolerance).contains(w.box),
+                         qPrintable(QStringLiteral("page %1: %2 at %3,%4-%5,%6")
+                                        .arg(n + 1)
+                                        .arg(w.text)
+                                        .arg(w.box.left())
+                                        .arg(w.box.top())
+                                        .arg(w.box.right())
+                                        .arg(w.box.bottom())));
+                if (n == 0)
+                    QVERIFY2(!w.box.intersects(photo), qPrintable(w.text));
+                if (w.text.startsWith(QStringLiteral("word")))
+                    commentWords << w.text;
+            }
+            const QString number = QStringLiteral("Page %1 of %2").arg(n + 1).arg(pageCount);
+            QCOMPARE(p.lineOf(*p.find(QStringLiteral("Page"))).join(QLatin1Char(' ')), number);
+            QVERIFY(p.find(QStringLiteral("Page"))->box.top() > p.size.height() - 1000);
+        }
+        // Wrapped, not cut: every word of the comment once, in order.
+        QCOMPARE(commentWords.join(QLatin1Char(' ')),
+                 comments.startsWith(QStringLiteral("word")) ? comments : QString());
+        if (address.contains(QLatin1Char('x'))) {
+            int xs = 0;
+            for (const Word& w : pages.first().words)
+                if (w.text.startsWith(QLatin1Char('x')))
+                    xs += int(w.text.size());
+            QCOMPARE(xs, 150);
+        }
     }
 
     void printDetailsPrintsWhatTheViewShows()
@@ -544,7 +624,7 @@ private slots:
         auto* view = f.main->findWindow<Student_view>();
 
         DialogDriver dialogs;
-        dialogs.button(QMessageBox::Yes).file(f.pdfPath());
+        dialogs.button(QMessageBox::Yes).file(f.pdfPath()).button(QMessageBox::Ok);
         findChildNamed<QPushButton>(view, QStringLiteral("btnPrint"))->click();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         const Page p = readWords(f.pdfPath()).value(0);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
 
 namespace {
 // Reads a workbook back with an independent reader: every cell of the first
@@ -339,6 +340,138 @@ private slots:
         if (!chosen.isEmpty())
             QVERIFY(!QFileInfo::exists(chosen));
         QCOMPARE(report->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Each column is as wide as the format defines for its longest text: the
+    // text's pixels at 96 dpi in 11-point Calibri (or its metric twin) plus
+    // 5 pixels of padding, in whole-pixel digit widths, rounded up to 1/256.
+    void widthsFitTheLongestTexts()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const School s = SeedSchool(*db);
+        StudentSeed wide;
+        wide.first = QStringLiteral("Wilhelmina Wolfeschlegelstein");
+        wide.last = QStringLiteral("Montgomery-Wellington");
+        wide.email = QStringLiteral("wilhelmina.wolfeschlegelstein@montgomery-wellington.example.org");
+        wide.telephone = QStringLiteral("+44 (0)20 7946 0000 ext. 12345");
+        wide.country = QStringLiteral("United Kingdom of Great Britain and Northern Ireland");
+        seedSignOff(*db, seedStudent(*db, wide), s.rescue, s.bob, 20040310);
+        seedSignOff(*db, s.jane, s.openWater, s.ann, 20040305);
+        MainWindow* main = env.startMainWindow();
+        frmCoursesCompleted* report = openReport(main);
+        const QString path = env.folder() + QStringLiteral("/wide.xlsx");
+        QCOMPARE(exportTo(report, QDate(2004, 3, 1), QDate(2004, 3, 31), 0, path).last().text,
+                 QStringLiteral("Excel report saved successfully"));
+        const QJsonObject book = ReadWorkbook(path);
+
+        QFont font;
+        font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        QRawFont raw = QRawFont::fromFont(font);
+        raw.setPixelSize(11.0 * 96 / 72);
+        auto pixels = [&raw](const QString& text) {
+            qreal sum = 0;
+            for (const QPointF& a :
+                 raw.advancesForGlyphIndexes(raw.glyphIndexesForString(text), QRawFont::UseDesignMetrics))
+                sum += a.x();
+            return sum;
+        };
+        qreal digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, pixels(QString(QLatin1Char(c))));
+        const int mdw = int(digit);
+        QCOMPARE(mdw, 7);
+        const QList<std::pair<QString, QString>> longest = {
+            {QStringLiteral("B"), wide.first + QLatin1Char(' ') + wide.last},
+            {QStringLiteral("C"), wide.email},
+            {QStringLiteral("D"), wide.telephone},
+            {QStringLiteral("E"), wide.country}};
+        for (const auto& [column, text] : longest) {
+            const double expected = std::ceil((pixels(text) + 5) / mdw * 256) / 256;
+            const double width = Width(book, column);
+            // At least the width asked for; at most a whole pixel more.
+            // (The program measures hinted advances: a fraction of a pixel more may round up.)
+            QVERIFY2(width >= expected - 1.0 / 256 && width <= expected + 2.0 / mdw + 1.0 / 256,
+                     qPrintable(QStringLiteral("%1: %2, expected %3").arg(column).arg(width).arg(expected)));
+            // Shown at 100 %, the column's pixels hold the text and its padding.
+            const int shown = int((256 * width + int(128 / mdw)) / 256 * mdw);
+            QVERIFY(shown >= pixels(text) + 5 - 0.5);
+        }
+        // The name the format's own arithmetic gives 48.66 characters.
+        QVERIFY2(Width(book, QStringLiteral("B")) >= 48.66 && Width(book, QStringLiteral("B")) < 48.82,
+                 qPrintable(QString::number(Width(book, QStringLiteral("B")))));
+    }
+
+    // A NUL inside a stored text is left out; the rest of the cell stays.
+    void aNulDoesNotCutTheCell()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const School s = SeedSchool(*db);
+        StudentSeed nul;
+        nul.first = QStringLiteral("An") + QChar(0) + QStringLiteral("na");
+        nul.email = QStringLiteral("anna@") + QChar(0) + QStringLiteral("example.org");
+        seedSignOff(*db, seedStudent(*db, nul), s.openWater, s.ann, 20040305);
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/nul.xlsx");
+        exportTo(openReport(main), QDate(2004, 3, 1), QDate(2004, 3, 31), 0, path);
+        const QJsonObject book = ReadWorkbook(path);
+        QCOMPARE(Cell(book, 5, 2)[QStringLiteral("value")].toString(), QStringLiteral("Anna Smith"));
+        QCOMPARE(Cell(book, 5, 3)[QStringLiteral("value")].toString(), QStringLiteral("anna@example.org"));
+        QCOMPARE(Cell(book, 5, 4)[QStringLiteral("value")].toString(), QStringLiteral("12345"));
+    }
+
+    // A large export runs behind a progress dialog; Cancel leaves neither the
+    // file nor a temporary one, and the window works on.
+    void cancellingTheExportLeavesNoFile()
+    {
+        TestEnv env;
+        auto db = env.open();
+        const School s = SeedSchool(*db);
+        db->exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399999) "
+                           "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
+                           "SELECT ?1, ?2, ?3, 20040301 + i % 28 FROM n"),
+            {s.jane, s.openWater, s.ann});
+        db.reset();
+        MainWindow* main = env.startMainWindow();
+        frmCoursesCompleted* report = openReport(main);
+        findChildNamed<QCalendarWidget>(report, QStringLiteral("Calendar1"))
+            ->setSelectedDate(QDate(2004, 3, 1));
+        findChildNamed<QCalendarWidget>(report, QStringLiteral("Calendar2"))
+            ->setSelectedDate(QDate(2004, 3, 31));
+        const QString path = env.folder() + QStringLiteral("/big.xlsx");
+        {
+            DialogDriver dialogs;
+            dialogs.file(path).cancelProgress();
+            findChildNamed<QPushButton>(report, QStringLiteral("btnExport"))->click();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+            QCOMPARE(dialogs.seen().size(), 2);
+            QCOMPARE(dialogs.seen().at(1).title, QStringLiteral("Ambrix"));
+        }
+        QCOMPARE(FolderEntries(env.folder()), QStringList{QStringLiteral("ambrix.mdb")});
+        QVERIFY(QDir(env.folder()).entryList(QDir::Hidden | QDir::Files).size() == 1);
+        // The next export runs to its end.
+        const QList<SeenDialog> seen = exportTo(report, QDate(2004, 3, 1), QDate(2004, 3, 1), 0, path);
+        QCOMPARE(seen.last().text, QStringLiteral("Excel report saved successfully"));
+        QVERIFY(QFileInfo::exists(path));
+    }
+
+    // A store error on the worker reaches the user as the program's usual
+    // "Error N: ..." box, and leaves no file.
+    void aStoreErrorOnTheWorkerIsShown()
+    {
+        TestEnv env;
+        SeedSchool(*env.open());
+        MainWindow* main = env.startMainWindow();
+        frmCoursesCompleted* report = openReport(main);
+        QVERIFY(QFile::remove(env.storePath()));
+        const QString path = env.folder() + QStringLiteral("/gone.xlsx");
+        const QList<SeenDialog> seen = exportTo(report, QDate(2004, 3, 1), QDate(2004, 3, 31), 0, path);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen.at(1).text.startsWith(QStringLiteral("Error 14: ")), qPrintable(seen.at(1).text));
+        QCOMPARE(FolderEntries(env.folder()), QStringList());
+        QVERIFY(main->isVisible());
     }
 
     // The workbook reaches its name in one step, or not at all.

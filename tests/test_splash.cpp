@@ -1,5 +1,6 @@
 // The splash and About windows, the registry look-ups behind System
 // Information, and the background picture of the main window.
+#include "app/Background.h"
 #include "app/Registry.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 const QString kSetting = QStringLiteral("Setup/BGImage");
@@ -45,9 +47,16 @@ QString describe(QRgb c)
     return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
+const QPixmap& drawnPixmap(MainWindow* main)
+{
+    static const QPixmap none;
+    const auto* drawn = main->mdiArea()->viewport()->findChild<BackgroundPicture*>();
+    return drawn ? drawn->picture() : none;
+}
+
 QImage drawnBackground(MainWindow* main)
 {
-    return main->mdiArea()->background().texture().toImage();
+    return drawnPixmap(main).toImage();
 }
 
 // A main window of the given outer size (frame included), shown normally.
@@ -435,17 +444,73 @@ private slots:
         QCOMPARE(drawnBackground(main).size(), main->frameGeometry().size());
     }
 
+    // A camera picture of 45 megapixels, larger in memory than the picture
+    // reader allows by default: shown at its own size from the top left; when
+    // the window grows later, the plain colour lies beyond it.
+    void aCameraPictureIsShownAndNeverRepeated()
+    {
+        TestEnv env;
+        const QString path = env.folder() + "/camera.png";
+        {
+            QImage big(8256, 5504, QImage::Format_RGB888);
+            big.fill(QColor(0, 0, 220));
+            for (int y = 0; y < 350; ++y)
+                for (int x = 0; x < 450; ++x)
+                    big.setPixel(x, y, qRgb(220, 0, 0));
+            QVERIFY(big.save(path, "png", 0));
+        }
+        QSettings().setValue(kSetting, path);
+        MainWindow* main = showMainAt(QSize(900, 700));
+        const QImage drawn = drawnBackground(main);
+        QCOMPARE(drawn.size(), QSize(900, 700));
+        QVERIFY2(near(drawn.pixel(100, 100), qRgb(220, 0, 0)), qPrintable(describe(drawn.pixel(100, 100))));
+        QVERIFY2(near(drawn.pixel(800, 600), qRgb(0, 0, 220)), qPrintable(describe(drawn.pixel(800, 600))));
+
+        main->resize(1400, 1100);
+        QApplication::processEvents();
+        const QImage shown = main->mdiArea()->viewport()->grab().toImage();
+        QVERIFY(shown.width() > 1000 && shown.height() > 800);
+        const QRgb fill = main->palette().color(QPalette::Dark).rgb();
+        // Where a repeat would start again with the picture's red corner.
+        const QRgb beyond = shown.pixel(shown.width() - 50, shown.height() - 50);
+        QVERIFY2(near(beyond, fill), qPrintable(describe(beyond)));
+        QVERIFY(near(shown.pixel(100, 100), qRgb(220, 0, 0)));
+    }
+
+    // A setting that names a FIFO (or anything but a regular file) is not
+    // read: the start goes on with the built-in picture, and choosing one is
+    // refused.
+    void aSettingNamingAFifoDoesNotHang()
+    {
+        TestEnv env;
+        const QString fifo = env.folder() + "/picture.jpg";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QSettings().setValue(kSetting, fifo);
+        MainWindow* main = showMainAt(QSize(900, 700));
+        QCOMPARE(drawnBackground(main).size(), QSize(900, 700));
+        QVERIFY(!appState().BackgroundPending);
+
+        QSettings().remove(kSetting);
+        DialogDriver dialogs;
+        dialogs.file(fifo).button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuBGImage")));
+        QTRY_VERIFY(dialogs.done());
+        QVERIFY2(dialogs.failure().isEmpty(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.texts().mid(1), QStringList{"The image format was not recognised"});
+        QVERIFY(!QSettings().contains(kSetting));
+    }
+
     void backgroundIsNotRedrawnOnResize()
     {
         TestEnv env;
         MainWindow* main = showMainAt(QSize(900, 700));
-        const qint64 key = main->mdiArea()->background().texture().cacheKey();
+        const qint64 key = drawnPixmap(main).cacheKey();
         main->resize(1000, 800);
         QApplication::processEvents();
         main->showMinimized();
         main->showNormal();
         QApplication::processEvents();
-        QCOMPARE(main->mdiArea()->background().texture().cacheKey(), key);
+        QCOMPARE(drawnPixmap(main).cacheKey(), key);
         QCOMPARE(drawnBackground(main).size(), QSize(900, 700));
     }
 
@@ -455,7 +520,7 @@ private slots:
         const QString path = env.folder() + "/reef.bmp";
         QVERIFY(quadrants(QSize(400, 300)).save(path, "bmp"));
         MainWindow* main = showMainAt(QSize(900, 700));
-        const qint64 key = main->mdiArea()->background().texture().cacheKey();
+        const qint64 key = drawnPixmap(main).cacheKey();
         DialogDriver dialogs;
         dialogs.file(path).button(QMessageBox::Ok);
         QVERIFY(triggerMenu(main, QStringLiteral("mnuBGImage")));
@@ -473,7 +538,7 @@ private slots:
         QCOMPARE(note.icon, QMessageBox::NoIcon);
         QCOMPARE(QSettings().value(kSetting).toString(), path);
         // Not now...
-        QCOMPARE(main->mdiArea()->background().texture().cacheKey(), key);
+        QCOMPARE(drawnPixmap(main).cacheKey(), key);
         // ...but at the next start.
         delete main;
         main = showMainAt(QSize(900, 700));

@@ -4,6 +4,8 @@
 #include "shell/ReadImageDetails.h"
 #include "store/AppState.h"
 
+#include <QEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMdiArea>
 #include <QPainter>
@@ -41,6 +43,34 @@ QImage Stretch(const QImage& picture, QSize source, QSize window, const QColor& 
     return TopLeft(picture, source, fill).scaled(window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Decodes the picture, or only its top-left part of size part when given
+// (a camera picture is far larger than any window). The reader's guard
+// against huge allocations is lifted as far as this picture needs, and no
+// further than a limit that any picture worth showing stays under.
+QImage ReadPicture(const QString& path, QSize part)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (!full.isValid())
+        return reader.read();
+    QSize decoded = full;
+    if (part.isValid()) {
+        const QRect clip = QRect(QPoint(0, 0), part).intersected(QRect(QPoint(0, 0), full));
+        reader.setClipRect(clip);
+        // Formats that cut while decoding need only the part in memory.
+        if (reader.supportsOption(QImageIOHandler::ClipRect))
+            decoded = clip.size();
+    }
+    constexpr qint64 kMostMiB = 1024;
+    const qint64 neededMiB = (qint64(decoded.width()) * decoded.height() * 4 >> 20) + 1;
+    if (neededMiB > kMostMiB)
+        return {};
+    if (neededMiB > reader.allocationLimit())
+        reader.setAllocationLimit(int(neededMiB));
+    return reader.read();
+}
+
 QImage DrawBackground(QSize window, const QColor& fill)
 {
     const QImage builtIn(QStringLiteral(":/images/background.jpg"));
@@ -48,6 +78,9 @@ QImage DrawBackground(QSize window, const QColor& fill)
     if (path.isEmpty())
         return Stretch(builtIn, QSize(800, 600), window, fill);
 
+    // Only a regular file: reading a FIFO or a device would stop the start-up.
+    if (!QFileInfo(path).isFile())
+        return Stretch(builtIn, QSize(800, 600), window, fill);
     ReadImageDetails details;
     try {
         details.ReadImageInfo(path);
@@ -60,13 +93,12 @@ QImage DrawBackground(QSize window, const QColor& fill)
 
     // A recognised header whose picture does not load leaves the built-in
     // picture in its place; the sizes still come from the header.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QImage picture = reader.read();
+    const QSize header(details.Width(), details.Height());
+    const bool atOwnSize = header.width() >= window.width() || header.height() >= window.height();
+    QImage picture = ReadPicture(path, atOwnSize ? window : QSize());
     if (picture.isNull())
         picture = builtIn;
-    const QSize header(details.Width(), details.Height());
-    if (header.width() >= window.width() || header.height() >= window.height())
+    if (atOwnSize)
         return TopLeft(picture, window, fill); // at its own size, cut to the window
     return Stretch(picture, header, window, fill);
 }
@@ -82,6 +114,11 @@ void SetBackgroundImage(MainWindow* main)
     const QString path = main->commonDialog().run(main, setup);
     if (path.isEmpty())
         return;
+    // The setting names a picture file: a FIFO or a device would hang the next start.
+    if (!QFileInfo(path).isFile()) {
+        Msg::Warn(main, QStringLiteral("The image format was not recognised"));
+        return;
+    }
     try {
         details.ReadImageInfo(path);
     } catch (const ImageReadError&) {
@@ -105,9 +142,33 @@ void DrawBackgroundIfPending(MainWindow* main)
     s.BackgroundImagePath = QSettings().value(kSettingKey).toString();
     // The background never stops the start-up: on any failure the workspace keeps its plain colour.
     try {
-        const QImage picture = DrawBackground(WindowPixels(main), main->palette().color(QPalette::Dark));
-        main->mdiArea()->setBackground(QBrush(QPixmap::fromImage(picture)));
+        const QColor fill = main->palette().color(QPalette::Dark);
+        const QImage picture = DrawBackground(WindowPixels(main), fill);
+        QWidget* viewport = main->mdiArea()->viewport();
+        delete viewport->findChild<BackgroundPicture*>(QString(), Qt::FindDirectChildrenOnly);
+        new BackgroundPicture(viewport, QPixmap::fromImage(picture), fill);
+        viewport->update();
     } catch (const std::exception&) {
     }
     s.BackgroundPending = false;
+}
+
+BackgroundPicture::BackgroundPicture(QWidget* viewport, const QPixmap& picture, const QColor& fill)
+    : QObject(viewport), m_picture(picture), m_fill(fill)
+{
+    setObjectName(QStringLiteral("backgroundPicture"));
+    viewport->installEventFilter(this);
+}
+
+bool BackgroundPicture::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Paint || watched != parent())
+        return false;
+    // Drawn once at the top left; a window grown later shows the plain
+    // colour beyond it rather than the picture repeated.
+    auto* viewport = static_cast<QWidget*>(watched);
+    QPainter painter(viewport);
+    painter.fillRect(viewport->rect(), m_fill);
+    painter.drawPixmap(0, 0, m_picture);
+    return true;
 }

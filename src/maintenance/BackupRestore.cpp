@@ -1,19 +1,20 @@
 #include "maintenance/BackupRestore.h"
-#include "maintenance/FileChoice.h"
 #include "maintenance/StoreCopy.h"
+#include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
 
 namespace {
-FileDialogSetup StoreFileDialog(bool save)
+const QString kStoreFilter = QStringLiteral("Database Files (*.mdb)|*.mdb");
+
+FileDialogSetup RestoreDialog()
 {
     FileDialogSetup setup;
-    setup.title = save ? QStringLiteral("Backup Database") : QStringLiteral("Restore Backup");
-    setup.filter = QStringLiteral("Database Files (*.mdb)|*.mdb");
+    setup.title = QStringLiteral("Restore Backup");
+    setup.filter = kStoreFilter;
     setup.startFolder = appState().ProgramFolder;
-    setup.save = save;
     return setup;
 }
 } // namespace
@@ -21,8 +22,11 @@ FileDialogSetup StoreFileDialog(bool save)
 void BackupDatabase(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
-        const QString path = ChooseOtherThanRecordStore(parent, SharedFileDialog(), StoreFileDialog(true),
-                                                        OverwriteStoreRefusal());
+        OutputChoice choice;
+        choice.title = QStringLiteral("Backup Database");
+        choice.filter = kStoreFilter;
+        choice.startFolder = appState().ProgramFolder;
+        const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
         BusyPointer busy(parent);
@@ -34,7 +38,7 @@ void RestoreBackup(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
         const QString path = ChooseOtherThanRecordStore(
-            parent, SharedFileDialog(), StoreFileDialog(false),
+            parent, SharedFileDialog(), RestoreDialog(),
             QStringLiteral(
                 "You cannot restore the database that is currently in use, please choose another file "
                 "to restore from!"));

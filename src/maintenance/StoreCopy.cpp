@@ -32,35 +32,6 @@ void CopyDatabase(Database& from, Database& to)
     to.check(finishRc);
 }
 
-bool SameInode(const QString& a, const QString& b)
-{
-    struct stat sa = {};
-    struct stat sb = {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-} // namespace
-
-bool SameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    if (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath())
-        return true;
-    return SameInode(a, b);
-}
-
-bool IsRecordStoreFile(const QString& path)
-{
-    return SameFile(path, RecordStorePath());
-}
-
-namespace {
 // Writes the bytes of the open records file to a new file at temp, from one
 // consistent state: the caller holds a read transaction, which keeps every
 // writer out of the file (it keeps a rollback journal, so a writer changes the

@@ -10,13 +10,6 @@
 
 #include <QString>
 
-// True when both names lead to the same file: the same text, the same
-// canonical path (links, "..", letter case where the file system ignores
-// it), or the same device and inode (hard links).
-bool SameFile(const QString& a, const QString& b);
-// True when path names the records file in any spelling.
-bool IsRecordStoreFile(const QString& path);
-
 // Writes a copy of the records file to dest, replacing dest only once the
 // copy is complete.
 void BackupRecordStore(const QString& dest);

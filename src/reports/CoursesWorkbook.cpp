@@ -1,6 +1,6 @@
 #include "reports/CoursesWorkbook.h"
-#include "maintenance/StoreCopy.h"
 #include "store/DateKey.h"
+#include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
 #include <QFile>
@@ -10,7 +10,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -23,39 +25,49 @@ constexpr int kFirstDataRow = 4; // sheet row 5
 // The longest text a cell takes.
 constexpr int kMaxCellChars = 32767;
 
-// Column widths as a spreadsheet's auto-fit would set them. A width counts
-// digits of the sheet's default font (Calibri 11, or its metric twin); the
-// texts are measured in that font and divided by its digit width, which also
-// keeps the widths sound when another font stands in.
+// Column widths as the workbook format defines them: pixels at 96 dpi in the
+// default font (Calibri 11, or its metric twin), plus 5 pixels of padding,
+// divided by the whole-pixel width of the widest digit.
 class WidthMeter
 {
 public:
     WidthMeter()
     {
-        // Measured large, so that hinting does not skew the proportions.
+        // Measured large, so that hinting does not skew the proportions, and
+        // scaled to the pixel size of 11 points at 96 dpi.
         QFont regular;
         regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
-        regular.setPixelSize(440);
+        regular.setPixelSize(kMeasureSize);
         QFont bold = regular;
         bold.setBold(true);
         m_metrics[0].emplace(regular);
         m_metrics[1].emplace(bold);
-        m_digit = m_metrics[0]->horizontalAdvance(QLatin1Char('0'));
-        if (m_digit <= 0.0)
-            m_digit = 1.0;
+        double digit = 0.0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, m_metrics[0]->horizontalAdvance(QLatin1Char(c)) * kScale);
+        m_digitPixels = std::max(1.0, std::floor(digit));
     }
-    // The text's width in digits.
-    double digits(const QString& text, bool bold)
+    // The text's width in pixels at 96 dpi.
+    double pixels(const QString& text, bool bold) { return advance(text, bold ? 1 : 0) * kScale; }
+    // The width to hand to the writer for a column that shows pixels of text in full.
+    double widthFor(double pixels) const
     {
-        return advance(text, bold ? 1 : 0) / m_digit;
-    }
-    static double widthFor(double digits)
-    {
-        // A little room beside the text, as the auto-fit leaves; quarter steps.
-        return std::ceil((digits + 0.75) * 4.0) / 4.0;
+        // The width the file must hold, padding included.
+        const double stored = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
+        // The writer stores (round(w * 7) + 5) / 7 for a width w (the digit
+        // width and padding of its default font): the smallest w that
+        // stores at least the width asked for.
+        const double width = std::ceil(stored * kWriterDigit - kPadding - 1e-9) / kWriterDigit;
+        return std::min(width, kMaxWidth);
     }
 
 private:
+    static constexpr int kMeasureSize = 440;
+    static constexpr double kScale = (11.0 * 96.0 / 72.0) / kMeasureSize;
+    static constexpr double kPadding = 5.0;
+    static constexpr double kMaxWidth = 255.0;
+    static constexpr double kWriterDigit = 7.0;
+
     // A report measures hundreds of thousands of cells, most of them repeats
     // or plain alphabetic text: repeats come from a cache, and text in scripts
     // that need no shaping is summed from per-character advances.
@@ -89,14 +101,18 @@ private:
     std::optional<QFontMetricsF> m_metrics[2];
     std::array<double, 0x0530> m_chars[2] = {};
     QHash<QString, double> m_texts[2];
-    double m_digit = 1.0;
+    double m_digitPixels = 7.0;
 };
 
 QByteArray Utf8(const QString& text)
 {
     // QString always converts to valid UTF-8; a lone surrogate becomes a
-    // replacement character rather than a byte that breaks the workbook.
-    return text.left(kMaxCellChars).toUtf8();
+    // replacement character rather than a byte that breaks the workbook. The
+    // writer takes C strings: a NUL would end the cell, so it is left out.
+    QString cell = text.left(kMaxCellChars);
+    if (cell.contains(QChar(0)))
+        cell.remove(QChar(0));
+    return cell.toUtf8();
 }
 
 QString DateShown(const QDate& date)
@@ -111,7 +127,10 @@ QString DateShown(const QDate& date)
 class SheetWriter
 {
 public:
-    SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) { m_widest.fill(0.0); }
+    SheetWriter(lxw_worksheet* sheet, WidthMeter& meter) : m_sheet(sheet), m_meter(meter)
+    {
+        m_widest.fill(0.0);
+    }
 
     void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
     {
@@ -128,7 +147,7 @@ public:
     void setWidths()
     {
         for (int c = 0; c < kColumnCount; ++c)
-            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), WidthMeter::widthFor(m_widest[c]),
+            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(m_widest[c]),
                                        nullptr));
     }
     bool ok() const { return m_ok; }
@@ -141,11 +160,11 @@ private:
     }
     void fit(int col, const QString& value, bool bold)
     {
-        m_widest[col] = std::max(m_widest[col], m_meter.digits(value, bold));
+        m_widest[col] = std::max(m_widest[col], m_meter.pixels(value, bold));
     }
 
     lxw_worksheet* m_sheet;
-    WidthMeter m_meter;
+    WidthMeter& m_meter;
     std::array<double, kColumnCount> m_widest;
     bool m_ok = true;
 };
@@ -175,11 +194,42 @@ QString ReportRangeText(const QDate& from, const QDate& to)
     return QStringLiteral("Courses From: %1 To: %2").arg(shown(from), shown(to));
 }
 
-WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString& rangeText,
-                                             const QVector<SignOffRow>& rows)
+namespace {
+// Failures where the chosen file is in use or may not be replaced, or the
+// folder takes no new file: the user can mend those by closing the file or
+// choosing another place.
+bool CannotReplace(int err)
 {
-    const QString temp = SiblingTempPath(path);
-    const QByteArray tempName = QFile::encodeName(temp);
+    return err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EROFS || err == EISDIR ||
+           err == EEXIST || err == ENOTEMPTY || err == ENOENT || err == ENOTDIR;
+}
+
+void WriteTitles(lxw_worksheet* sheet, WidthMeter& meter, const QString& rangeText, lxw_format* title,
+                 lxw_format* header, SheetWriter& out, bool* ok)
+{
+    // The title rows stay out of the fitting: they run on over the empty
+    // cells to their right instead of widening the date column.
+    SheetWriter titles(sheet, meter);
+    titles.text(0, 0, QStringLiteral("Ambrix"), title);
+    titles.text(1, 0, rangeText, title);
+    for (int c = 0; c < kColumnCount; ++c)
+        out.text(3, c, QString::fromLatin1(kHeaders[c]), header, true);
+    *ok = titles.ok();
+}
+} // namespace
+
+WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString& rangeText,
+                                             const QVector<SignOffRow>& rows,
+                                             const WorkbookProgress& keepGoing, QString* reason)
+{
+    ReplacementFile file(path);
+    QString why;
+    if (!file.open(&why)) {
+        if (reason)
+            *reason = why;
+        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+    }
+    const QByteArray tempName = QFile::encodeName(file.tempPath());
     lxw_workbook_options options = {};
     // Rows go to disk as they are finished, so that memory stays flat however
     // many sign-offs the range holds. Rows must then be written top to bottom.
@@ -187,12 +237,6 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
     if (!book)
         return WorkbookResult::CannotCreate;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    if (!sheet) {
-        workbook_close(book);
-        QFile::remove(temp);
-        return WorkbookResult::CannotCreate;
-    }
 
     lxw_format* title = workbook_add_format(book);
     format_set_bold(title);
@@ -204,44 +248,64 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     format_set_num_format(dateFormat, "Dd mmmm yyyy");
     format_set_align(dateFormat, LXW_ALIGN_LEFT);
 
-    // The title rows stay out of the fitting: they run on over the empty
-    // cells to their right instead of widening the date column.
-    SheetWriter titles(sheet);
-    titles.text(0, 0, QStringLiteral("Ambrix"), title);
-    titles.text(1, 0, rangeText, title);
-
-    SheetWriter out(sheet);
-    for (int c = 0; c < kColumnCount; ++c)
-        out.text(3, c, QString::fromLatin1(kHeaders[c]), header, true);
-    int row = kFirstDataRow;
-    for (const SignOffRow& r : rows) {
-        const QDate date = SignOffDate(r.dateKey);
-        // Dates a sheet cannot hold stay as the stored digits.
-        if (date.isValid() && date.year() >= 1900 && date.year() <= 9999)
-            out.date(row, 0, date, dateFormat);
-        else
-            out.text(row, 0, r.dateKey, dateFormat);
-        const QString cells[kColumnCount - 1] = {r.firstName + QLatin1Char(' ') + r.lastName,
-                                                 r.email,
-                                                 r.telephone,
-                                                 r.country,
-                                                 r.agency,
-                                                 r.course,
-                                                 r.instructor,
-                                                 r.agencyNo};
-        for (int c = 1; c < kColumnCount; ++c)
-            out.text(row, c, cells[c - 1]);
-        ++row;
-    }
-    out.setWidths();
-    const bool filled = out.ok();
+    WidthMeter meter;
+    bool filled = true;
+    bool stopped = false;
+    const qint64 total = rows.size();
+    qint64 done = 0;
+    // One worksheet when the rows fit; further ones, laid out alike, when not.
+    do {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        if (!sheet) {
+            workbook_close(book);
+            return WorkbookResult::CannotCreate;
+        }
+        SheetWriter out(sheet, meter);
+        bool titlesOk = true;
+        WriteTitles(sheet, meter, rangeText, title, header, out, &titlesOk);
+        const qint64 end = std::min(total, done + kDataRowsPerSheet);
+        for (int row = kFirstDataRow; done < end; ++done, ++row) {
+            if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total)) {
+                stopped = true;
+                break;
+            }
+            const SignOffRow& r = rows.at(done);
+            const QDate date = SignOffDate(r.dateKey);
+            // Dates a sheet cannot hold stay as the stored digits.
+            if (date.isValid() && date.year() >= 1900 && date.year() <= 9999)
+                out.date(row, 0, date, dateFormat);
+            else
+                out.text(row, 0, r.dateKey, dateFormat);
+            const QString cells[kColumnCount - 1] = {r.firstName + QLatin1Char(' ') + r.lastName,
+                                                     r.email,
+                                                     r.telephone,
+                                                     r.country,
+                                                     r.agency,
+                                                     r.course,
+                                                     r.instructor,
+                                                     r.agencyNo};
+            for (int c = 1; c < kColumnCount; ++c)
+                out.text(row, c, cells[c - 1]);
+        }
+        out.setWidths();
+        filled = filled && titlesOk && out.ok();
+    } while (!stopped && done < total);
 
     const lxw_error closed = workbook_close(book);
-    if (!filled || !titles.ok() || closed != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        return WorkbookResult::SaveFailed;
+    if (stopped) {
+        file.discard();
+        return WorkbookResult::Cancelled;
     }
-    if (!ReplaceFile(temp, path, nullptr))
-        return WorkbookResult::SaveFailed;
+    if (!filled || closed != LXW_NO_ERROR) {
+        if (reason)
+            *reason = QString::fromUtf8(
+                lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return WorkbookResult::WriteFailed;
+    }
+    if (!file.commit(&why)) {
+        if (reason)
+            *reason = why;
+        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+    }
     return WorkbookResult::Saved;
 }

@@ -1,6 +1,6 @@
 #include "reports/EmailExport.h"
-#include "maintenance/FileChoice.h"
 #include "reports/ReportRecords.h"
+#include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
 #include "store/RecordStore.h"
@@ -11,14 +11,11 @@ void ExportEmailList(QWidget* parent)
         // The store is opened first, so that one that cannot be opened is
         // reported before any dialog.
         auto db = OpenRecordStore();
-        FileDialogSetup setup;
-        setup.title = QStringLiteral("Export Email List");
-        setup.filter = QStringLiteral("Text Files (*.txt)|*.txt");
-        // Writing the list replaces the chosen file: never offer a name left
-        // from a backup or restore.
-        setup.clearName = true;
-        const QString path =
-            ChooseOtherThanRecordStore(parent, SharedFileDialog(), setup, OverwriteStoreRefusal());
+        OutputChoice choice;
+        choice.title = QStringLiteral("Export Email List");
+        choice.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+        choice.openForm = true;
+        const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
         QString error;

@@ -2,8 +2,8 @@
 #include "store/DateKey.h"
 #include "store/RecordStore.h"
 
+#include "store/FileReplace.h"
 #include <QRegularExpression>
-#include <QSaveFile>
 
 QVector<InstructorChoice> LoadReportInstructors()
 {
@@ -66,29 +66,21 @@ QStringList ReadEmailAddresses(Database& db)
 
 bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    ReplacementFile file(path);
+    if (!file.open(error))
         return false;
-    }
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QByteArray lines;
     for (QString address : addresses) {
         // One line per student: a line break inside an address would start
         // another line, which a mail program takes for another address.
         address.replace(lineBreak, QStringLiteral(" "));
-        if (file.write(address.toLocal8Bit() + "\r\n") < 0)
-            break; // commit() reports the failure
+        lines += address.toLocal8Bit() + "\r\n";
+        if (lines.size() >= (1 << 16)) {
+            if (!file.write(lines, error))
+                return false;
+            lines.clear();
+        }
     }
-    // commit() does not see a write that fails while the buffer is flushed,
-    // and would put a short file under the name.
-    if (!file.flush()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.write(lines, error) && file.commit(error);
 }

@@ -1,13 +1,15 @@
 #include "reports/frmCoursesCompleted.h"
-#include "maintenance/FileChoice.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
 #include "shell/ChoiceList.h"
+#include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/ProgressTask.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,24 +83,36 @@ void frmCoursesCompleted::load()
 void frmCoursesCompleted::btnExport_Click()
 {
     RunGuarded(this, [this] {
-        WorkbookResult result;
-        {
-            BusyPointer busy(this);
-            const QDate from = Calendar1->selectedDate();
-            const QDate to = Calendar2->selectedDate();
-            const QVector<SignOffRow> rows = LoadSignOffs(from, to, ChoiceData(Instructor));
-            FileDialogSetup setup;
-            setup.title = QStringLiteral("Export List");
-            setup.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
-            setup.save = true;
-            QString path = ChooseOtherThanRecordStore(this, CommonDialog1, setup, OverwriteStoreRefusal());
-            if (path.isEmpty())
-                return;
-            // Spreadsheet programs know a workbook by its extension.
-            if (QFileInfo(path).suffix().isEmpty())
-                path += QStringLiteral(".xlsx");
-            result = WriteCoursesCompletedWorkbook(path, ReportRangeText(from, to), rows);
-        }
+        const QDate from = Calendar1->selectedDate();
+        const QDate to = Calendar2->selectedDate();
+        const qint32 instructor = ChoiceData(Instructor);
+        OutputChoice choice;
+        choice.title = QStringLiteral("Export List");
+        choice.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
+        // Spreadsheet programs know a workbook by its extension.
+        choice.extension = QStringLiteral("xlsx");
+        const QString path = ChooseOutputFile(this, CommonDialog1, choice);
+        if (path.isEmpty())
+            return;
+        // A large range takes a while: the rows are read and written on a
+        // worker with its own store connection, and the user may cancel.
+        WorkbookResult result = WorkbookResult::Cancelled;
+        QString reason;
+        const TaskOutcome outcome = RunWithProgress(
+            this, QStringLiteral("Exporting the courses completed..."), [&](TaskProgress& progress) {
+                const QVector<SignOffRow> rows = LoadSignOffs(from, to, instructor);
+                if (progress.cancelled())
+                    return;
+                result = WriteCoursesCompletedWorkbook(
+                    path, ReportRangeText(from, to), rows,
+                    [&progress](qint64 done, qint64 total) {
+                        progress.report(done, total);
+                        return !progress.cancelled();
+                    },
+                    &reason);
+            });
+        if (outcome != TaskOutcome::Finished)
+            return;
         switch (result) {
         case WorkbookResult::CannotCreate:
             Msg::Refuse(this, QStringLiteral("Excel could not be started on this computer"));
@@ -106,6 +120,12 @@ void frmCoursesCompleted::btnExport_Click()
         case WorkbookResult::SaveFailed:
             Msg::Refuse(this,
                         QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            break;
+        case WorkbookResult::WriteFailed:
+            Msg::Warn(this, QStringLiteral("The workbook could not be saved as \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+            break;
+        case WorkbookResult::Cancelled:
             break;
         case WorkbookResult::Saved:
             Msg::Inform(this, QStringLiteral("Excel report saved successfully"));

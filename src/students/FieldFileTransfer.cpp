@@ -1,4 +1,5 @@
 #include "students/FieldFileTransfer.h"
+#include "store/FileReplace.h"
 #include "students/StudentRecords.h"
 
 #include <QBuffer>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace {
 [[noreturn]] void tooLarge(const QString& name)
@@ -76,14 +76,11 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
     const QByteArray bytes = st.blob(0);
     // Written beside the target and renamed over it, so that a failed write
     // never leaves half a picture under the name.
-    QSaveFile file(path);
-    // commit() does not see a write that fails while the buffer is flushed.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit())
+    ReplacementFile file(path);
+    QString why;
+    if (!file.open(&why) || !file.write(bytes, &why) || !file.commit(&why))
         throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QDir::toNativeSeparators(path), why));
 }
 
 QImage DecodePhoto(const QByteArray& bytes, const QSize& box)

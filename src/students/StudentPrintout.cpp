@@ -1,6 +1,6 @@
 #include "students/StudentPrintout.h"
+#include "shell/FileChoice.h"
 #include "shell/Guard.h"
-#include "shell/Host.h"
 #include "shell/Messages.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -25,8 +25,13 @@ constexpr int kTwipsPerInch = 1440;
 constexpr qreal kTwipsPerPoint = 20.0;
 constexpr qreal kLeft = 500;
 constexpr qreal kRuleLength = 10500;
-// Continuation pages start as far down as the title does on the first.
-constexpr qreal kTopOfNextPage = 500;
+// Every page keeps as much room at its bottom as the title leaves at the top
+// of the first, whatever the printable area; continuation pages start there.
+constexpr qreal kMargin = 500;
+// Room between the last line of a page and its page number.
+constexpr qreal kFooterGap = 100;
+// Text keeps this far left of the photo.
+constexpr qreal kPhotoGap = 100;
 const QRectF kPhotoBox(8500, 2400, 1815, 2055);
 
 struct ColumnStop
@@ -35,16 +40,17 @@ struct ColumnStop
 };
 using Piece = std::variant<QString, ColumnStop>;
 
-// A print head over one painter: a current font and a current position, lines
-// of texts and column stops, rules, and a new page when a line would pass the
-// bottom of the printable area.
+// A print head over one printer: a current font and a current position,
+// lines of texts and column stops, rules, and a new page when a line would
+// reach the bottom margin. Texts wrap within the page and beside the photo.
+// Without a painter it only lays out, which counts the pages.
 class PrintHead
 {
 public:
-    PrintHead(QPainter& painter, QPrinter& printer, const QSizeF& printable,
-              std::function<void()> leavingFirstPage)
-        : m_painter(painter), m_printer(printer), m_printable(printable),
-          m_leavingFirstPage(std::move(leavingFirstPage))
+    PrintHead(QPainter* painter, QPrinter& printer, const QSizeF& printable, int pageCount,
+              QString studentName, std::function<void()> leavingFirstPage)
+        : m_painter(painter), m_printer(printer), m_printable(printable), m_pageCount(pageCount),
+          m_studentName(std::move(studentName)), m_leavingFirstPage(std::move(leavingFirstPage))
     {
         m_font.setFamily(QStringLiteral("Arial"));
         m_font.setStyleHint(QFont::SansSerif);
@@ -68,21 +74,24 @@ public:
     qreal textWidth(const QString& text) const { return metrics().horizontalAdvance(text); }
     void down(qreal twips) { y += twips; }
 
-    // Prints the pieces from the current position and ends the line.
+    // From here on, a continuation page repeats the courses header.
+    void startCourseList() { m_inCourses = true; }
+
+    // Prints the pieces from the current position and ends the line. A text
+    // that would pass the right edge (or reach under the photo) goes on in
+    // the next line, from where it started.
     void printLine(const QList<Piece>& pieces)
     {
         makeRoomForLine();
         for (const Piece& p : pieces) {
             if (const auto* text = std::get_if<QString>(&p)) {
-                m_painter.drawText(QPointF(x, y + metrics().ascent()), *text);
-                x += textWidth(*text);
+                printText(*text);
                 continue;
             }
             const qreal stop = columnX(std::get<ColumnStop>(p).column);
             if (x > stop) {
                 // Already past the column: carry on at that column one line down.
-                y += lineHeight();
-                makeRoomForLine();
+                nextLine(stop);
             }
             x = stop;
         }
@@ -91,7 +100,7 @@ public:
 
     void emptyLine()
     {
-        if (y + lineHeight() > m_printable.height()) {
+        if (y + lineHeight() > bottom()) {
             newPage(); // the empty line is the rest of this page
             return;
         }
@@ -102,16 +111,39 @@ public:
     // starting 500 right of the current position; the position stays.
     void rule()
     {
-        if (y > m_printable.height())
+        if (y > bottom())
             newPage();
-        m_painter.drawLine(QPointF(x + kLeft, y), QPointF(x + kLeft + kRuleLength, y));
+        if (m_painter)
+            m_painter->drawLine(QPointF(x + kLeft, y), QPointF(x + kLeft + ruleLength(), y));
     }
 
     bool onFirstPage() const { return m_page == 1; }
+    int page() const { return m_page; }
+
+    // Ends the last page.
+    void finish() { footer(); }
 
 private:
     QFontMetricsF metrics() const { return QFontMetricsF(m_font, &m_printer); }
     qreal lineHeight() const { return metrics().height(); }
+    qreal ruleLength() const { return std::min(kRuleLength, m_printable.width() - kMargin - kLeft); }
+    qreal footerHeight() const
+    {
+        QFont f = m_font;
+        f.setBold(false);
+        f.setPointSizeF(10);
+        return QFontMetricsF(f, &m_printer).height();
+    }
+    // Where lines must end: above the page number, which sits on the margin.
+    qreal bottom() const { return m_printable.height() - kMargin - footerHeight() - kFooterGap; }
+    // The right edge for a line at the current height.
+    qreal rightEdge() const
+    {
+        const qreal edge = std::min(kLeft + kRuleLength, m_printable.width() - kMargin);
+        const bool besidePhoto = m_page == 1 && y < kPhotoBox.bottom() &&
+                                 y + lineHeight() > kPhotoBox.top() && x < kPhotoBox.left();
+        return besidePhoto ? kPhotoBox.left() - kPhotoGap : edge;
+    }
 
     // Column n starts n-1 average characters from the left edge. The average
     // is the letters and the space weighted by their frequency in English
@@ -128,6 +160,61 @@ private:
         return (column - 1) * sum / 1000.0;
     }
 
+    void printText(const QString& text)
+    {
+        const qreal start = x;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype n = fitting(text, from, rightEdge() - x);
+            const QString part = text.mid(from, n);
+            if (m_painter)
+                m_painter->drawText(QPointF(x, y + metrics().ascent()), part);
+            x += textWidth(part);
+            from += n;
+            // The space where a line was broken is not carried over.
+            while (from < text.size() && from > 0 && text.at(from) == QLatin1Char(' ') &&
+                   text.at(from - 1) != QLatin1Char(' '))
+                ++from;
+            if (from >= text.size())
+                return;
+            nextLine(start);
+        }
+    }
+
+    // How many characters of text from from fit in width: up to the last
+    // space that fits, else as many characters as fit, at least one (or none
+    // when the line already holds text and a fresh line would take it).
+    qsizetype fitting(const QString& text, qsizetype from, qreal width) const
+    {
+        const QFontMetricsF fm = metrics();
+        qreal used = 0;
+        qsizetype lastSpace = -1;
+        qsizetype i = from;
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            used += fm.horizontalAdvance(c);
+            if (used > width)
+                break;
+            if (c == QLatin1Char(' '))
+                lastSpace = i;
+        }
+        if (i >= text.size() && fm.horizontalAdvance(text.mid(from)) <= width)
+            return text.size() - from;
+        qsizetype n = lastSpace > from ? lastSpace - from : i - from;
+        // Kerning may widen a run a little beyond its letters' sum.
+        while (n > 1 && fm.horizontalAdvance(text.mid(from, n)) > width)
+            --n;
+        return std::max<qsizetype>(n, 1);
+    }
+
+    void nextLine(qreal atX)
+    {
+        y += lineHeight();
+        x = atX;
+        makeRoomForLine();
+        x = atX;
+    }
+
     void endLine()
     {
         x = 0;
@@ -136,28 +223,99 @@ private:
 
     void makeRoomForLine()
     {
-        if (y + lineHeight() > m_printable.height())
+        if (y + lineHeight() > bottom())
             newPage();
+    }
+
+    void footer()
+    {
+        if (!m_painter)
+            return;
+        QFont f = m_font;
+        f.setBold(false);
+        f.setPointSizeF(10);
+        const QFontMetricsF fm(f, &m_printer);
+        const QString text = QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pageCount);
+        m_painter->save();
+        m_painter->setFont(f);
+        m_painter->drawText(QPointF(m_printable.width() / 2 - fm.horizontalAdvance(text) / 2,
+                                    m_printable.height() - kMargin - fm.descent()),
+                            text);
+        m_painter->restore();
     }
 
     void newPage()
     {
+        if (m_inHeader)
+            return;
         if (m_page == 1 && m_leavingFirstPage)
             m_leavingFirstPage();
-        if (!m_printer.newPage())
+        footer();
+        if (m_painter && !m_printer.newPage())
             throw std::runtime_error("the printer refused a new page");
         ++m_page;
-        y = kTopOfNextPage;
+        y = kMargin;
+        continuationHeader();
     }
 
-    void applyFont() { m_painter.setFont(m_font); }
+    // A continuation page names the student, and in the course list repeats
+    // its header between rules.
+    void continuationHeader()
+    {
+        m_inHeader = true;
+        const QFont saved = m_font;
+        const qreal savedX = x;
+        m_font.setBold(true);
+        m_font.setPointSizeF(12);
+        applyFont();
+        x = kLeft;
+        printLine({m_studentName});
+        if (m_inCourses) {
+            m_font.setBold(false);
+            m_font.setPointSizeF(10);
+            applyFont();
+            down(100);
+            x = 0;
+            rule();
+            down(100);
+            x = kLeft;
+            PrintCoursesHeader();
+            down(100);
+            rule();
+            down(200);
+        } else {
+            down(200);
+        }
+        m_font = saved;
+        applyFont();
+        x = savedX;
+        m_inHeader = false;
+    }
 
-    QPainter& m_painter;
+public:
+    void PrintCoursesHeader()
+    {
+        printLine({QStringLiteral("Course Name"), ColumnStop{50}, QStringLiteral("Instructor"),
+                   ColumnStop{100}, QStringLiteral("Date Started")});
+    }
+
+private:
+    void applyFont()
+    {
+        if (m_painter)
+            m_painter->setFont(m_font);
+    }
+
+    QPainter* m_painter;
     QPrinter& m_printer;
     QSizeF m_printable;
+    int m_pageCount;
+    QString m_studentName;
     std::function<void()> m_leavingFirstPage;
     QFont m_font;
     int m_page = 1;
+    bool m_inCourses = false;
+    bool m_inHeader = false;
 };
 
 // The heading at 500, the value at column 30, in 12 points.
@@ -182,28 +340,31 @@ void PrintDetailLines(PrintHead& head, const QString& heading, const QString& te
     }
 }
 
-void paintRecord(QPainter& painter, QPrinter& printer, const QSizeF& printable, const StudentRecordPrint& r,
-                 const QVector<SignOff>& courses)
+// Lays out the record, and paints it when painter is given; returns the
+// number of pages.
+int paintRecord(QPainter* painter, QPrinter& printer, const QSizeF& printable, int pageCount,
+                const StudentRecordPrint& r, const QVector<SignOff>& courses)
 {
     bool photoDrawn = false;
     auto drawPhoto = [&] {
         // On the first page, beside the details, however long the record runs.
-        if (photoDrawn || r.photo.isNull())
+        if (photoDrawn || r.photo.isNull() || !painter)
             return;
-        painter.drawImage(kPhotoBox, r.photo);
+        painter->drawImage(kPhotoBox, r.photo);
         photoDrawn = true;
     };
-    PrintHead head(painter, printer, printable, drawPhoto);
+    PrintHead head(painter, printer, printable, pageCount, r.name, drawPhoto);
     // About one screen pixel wide: a plain thin rule on paper.
-    painter.setPen(QPen(Qt::black, 15));
+    if (painter)
+        painter->setPen(QPen(Qt::black, 15));
 
     head.setBold(true);
     head.setSize(18);
     const QString title = QStringLiteral("Student Diving Record for:");
-    head.x = head.printableWidth() / 2 - head.textWidth(title) / 2;
-    head.down(500);
+    head.x = std::max(kLeft, head.printableWidth() / 2 - head.textWidth(title) / 2);
+    head.down(kMargin);
     head.printLine({title});
-    head.x = head.printableWidth() / 2 - head.textWidth(r.name) / 2;
+    head.x = std::max(kLeft, head.printableWidth() / 2 - head.textWidth(r.name) / 2);
     head.printLine({r.name});
     head.down(1400);
     head.setBold(false);
@@ -236,11 +397,11 @@ void paintRecord(QPainter& painter, QPrinter& printer, const QSizeF& printable, 
     head.rule();
     head.down(100);
     head.x = kLeft;
-    head.printLine({QStringLiteral("Course Name"), ColumnStop{50}, QStringLiteral("Instructor"),
-                    ColumnStop{100}, QStringLiteral("Date Started")});
+    head.PrintCoursesHeader();
     head.down(100);
     head.rule();
     head.down(200);
+    head.startCourseList();
     for (const SignOff& c : courses) {
         head.x = kLeft;
         head.printLine({c.course + QStringLiteral(" (") + c.agency + QLatin1Char(')'), ColumnStop{50},
@@ -253,6 +414,8 @@ void paintRecord(QPainter& painter, QPrinter& printer, const QSizeF& printable, 
 
     if (head.onFirstPage())
         drawPhoto();
+    head.finish();
+    return head.page();
 }
 
 // The printable area inside the paper, in twips: the printer's own margins
@@ -272,23 +435,13 @@ QString choosePdfFile(QWidget* parent)
     if (!Msg::Ask(parent, QStringLiteral("No printer is available. Save the record as a PDF file instead?"),
                   Msg::AppTitle()))
         return {};
-    FileDialogSetup setup;
-    setup.title = QStringLiteral("Save Student Record");
-    setup.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    setup.save = true;
-    CommonDialog fallback;
-    CommonDialog& dialog = CurrentHost() ? CurrentHost()->commonDialog() : fallback;
-    QString path = dialog.run(parent, setup);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
+    OutputChoice choice;
+    choice.title = QStringLiteral("Save Student Record");
+    choice.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    choice.extension = QStringLiteral("pdf");
     // The shared file dialog does not ask before overwriting.
-    if (QFileInfo::exists(path) &&
-        !Msg::Ask(parent, QStringLiteral("The file \"%1\" already exists. Do you want to replace it?")
-                              .arg(QDir::toNativeSeparators(path))))
-        return {};
-    return path;
+    choice.askBeforeReplace = true;
+    return ChooseOutputFile(parent, SharedFileDialog(), choice);
 }
 
 void printRecord(QWidget* parent, const StudentRecordPrint& record)
@@ -303,7 +456,8 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     // A PDF file is written under a temporary name beside the chosen one and
     // renamed onto it when complete, so that a failure never leaves a
     // half-written record under that name.
-    QTemporaryFile part;
+    std::unique_ptr<ReplacementFile> pdf;
+    QString why;
     if (!info.isNull()) {
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         failure =
@@ -314,45 +468,51 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         pdfPath = choosePdfFile(parent);
         if (pdfPath.isEmpty())
             return;
-        failure =
-            QStringLiteral("The student record could not be saved as \"%1\". Please check that the folder "
-                           "exists and that you may write to it.")
-                .arg(QDir::toNativeSeparators(pdfPath));
-        part.setFileTemplate(pdfPath + QStringLiteral(".XXXXXX.part"));
-        if (!part.open()) {
-            Msg::Warn(parent, failure);
+        failure = QStringLiteral("The student record could not be saved as \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(pdfPath));
+        pdf = std::make_unique<ReplacementFile>(pdfPath);
+        if (!pdf->open(&why)) {
+            Msg::Warn(parent, failure.arg(why));
             return;
         }
-        part.close();
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(part.fileName());
+        printer->setOutputFileName(pdf->tempPath());
+        // Unless something more precise is known, a failure is the printer's.
+        why = QStringLiteral("the PDF file could not be written");
     }
     // One device unit is then one twip, with the origin at the paper's corner.
     printer->setResolution(kTwipsPerInch);
     printer->setFullPage(true);
     printer->setDocName(QStringLiteral("Student Diving Record for ") + record.name);
 
+    const QRectF area = printableArea(*printer);
+    const int pages = paintRecord(nullptr, *printer, area.size(), 0, record, courses);
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        Msg::Warn(parent, failure);
+        Msg::Warn(parent, pdf ? failure.arg(why) : failure);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF area = printableArea(*printer);
     painter.translate(area.topLeft());
     bool ok = true;
     try {
-        paintRecord(painter, *printer, area.size(), record, courses);
+        paintRecord(&painter, *printer, area.size(), pages, record, courses);
     } catch (const std::runtime_error&) {
         ok = false;
         printer->abort();
     }
     ok = painter.end() && ok && printer->printerState() != QPrinter::Error;
-    if (ok && !pdfPath.isEmpty())
-        ok = ReplaceFile(part.fileName(), pdfPath, nullptr);
-    if (!ok)
-        Msg::Warn(parent, failure);
+    if (!pdf) {
+        if (!ok)
+            Msg::Warn(parent, failure);
+        return;
+    }
+    if (!ok || !pdf->commit(&why)) {
+        Msg::Warn(parent, failure.arg(why));
+        return;
+    }
+    Msg::Inform(parent, QStringLiteral("The record was saved as ") + QDir::toNativeSeparators(pdfPath));
 }
 } // namespace
 

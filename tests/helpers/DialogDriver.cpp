@@ -5,11 +5,26 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
 const char* const kHandled = "ambrixTestAnsweredAt";
 constexpr qint64 kStuckMs = 5000;
+
+// Clicks the button from the event loop, as a user would, once the caller has returned.
+void ClickLater(QAbstractButton* button)
+{
+    QPointer<QAbstractButton> b = button;
+    QMetaObject::invokeMethod(
+        button,
+        [b] {
+            if (b)
+                b->click();
+        },
+        Qt::QueuedConnection);
+}
 } // namespace
 
 DialogDriver::DialogDriver()
@@ -42,6 +57,12 @@ DialogDriver& DialogDriver::cancelFile()
     return *this;
 }
 
+DialogDriver& DialogDriver::cancelProgress()
+{
+    m_queue.append({Expectation::CancelProgress, QMessageBox::NoButton, {}, {}});
+    return *this;
+}
+
 QStringList DialogDriver::texts() const
 {
     QStringList t;
@@ -55,6 +76,19 @@ void DialogDriver::poll()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+        if (m_queue.isEmpty() || m_queue.first().kind != Expectation::CancelProgress ||
+            progress->property(kHandled).isValid())
+            return;
+        m_queue.removeFirst();
+        progress->setProperty(kHandled, QDateTime::currentMSecsSinceEpoch());
+        SeenDialog seen;
+        seen.title = progress->windowTitle();
+        seen.text = progress->labelText();
+        m_seen.append(seen);
+        ClickLater(progress->findChild<QPushButton*>());
+        return;
+    }
     const QVariant answeredAt = modal->property(kHandled);
     if (answeredAt.isValid()) {
         // Answered but still open (a typed name the dialog refused, say):
@@ -111,14 +145,7 @@ void DialogDriver::answer(QWidget* modal)
         }
         if (e.meanwhile)
             e.meanwhile();
-        QPointer<QAbstractButton> b = box->button(e.button);
-        QMetaObject::invokeMethod(
-            box,
-            [b] {
-                if (b)
-                    b->click();
-            },
-            Qt::QueuedConnection);
+        ClickLater(box->button(e.button));
         return;
     }
     if (!fileDialog) {

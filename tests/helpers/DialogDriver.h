@@ -43,6 +43,9 @@ public:
     DialogDriver& file(const QString& path);
     // The next dialog is a file dialog; cancel it.
     DialogDriver& cancelFile();
+    // The next dialog is a progress dialog; press its Cancel button. A
+    // progress dialog that no expectation names is left to finish.
+    DialogDriver& cancelProgress();
 
     // Every dialog seen, in order, answered or not.
     const QList<SeenDialog>& seen() const { return m_seen; }
@@ -61,7 +64,8 @@ private:
         {
             Button,
             File,
-            CancelFile
+            CancelFile,
+            CancelProgress
         } kind;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString path;

@@ -1,0 +1,98 @@
+#include "shell/ProgressTask.h"
+#include "shell/Messages.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+bool g_running = false;
+} // namespace
+
+void TaskProgress::report(qint64 done, qint64 total)
+{
+    const int permille = total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 1000)) : -1;
+    // A signal per row would flood the event queue; one per step of the bar is enough.
+    if (permille == m_last)
+        return;
+    m_last = permille;
+    emit progressed(permille);
+}
+
+class ProgressTaskRunner
+{
+public:
+    static void cancel(TaskProgress& progress) { progress.m_cancelled = true; }
+};
+
+TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
+                            const std::function<void(TaskProgress&)>& work)
+{
+    if (g_running) {
+        Msg::Refuse(parent, QStringLiteral("Please wait until the task that is running has finished."));
+        return TaskOutcome::Refused;
+    }
+    g_running = true;
+    struct Release
+    {
+        ~Release() { g_running = false; }
+    } release;
+
+    QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 1000, parent);
+    dialog.setObjectName(QStringLiteral("progressDialog"));
+    dialog.setWindowTitle(Msg::AppTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    dialog.setValue(0);
+
+    TaskProgress progress;
+    std::exception_ptr failure;
+    QThread* thread = QThread::create([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(
+        &progress, &TaskProgress::progressed, &dialog,
+        [&dialog](int permille) {
+            if (permille < 0)
+                dialog.setMaximum(0);
+            else {
+                dialog.setMaximum(1000);
+                dialog.setValue(permille);
+            }
+        },
+        Qt::QueuedConnection);
+    // Cancel hides the dialog; it stays up, without its button, until the
+    // work has stopped, so that nothing else starts meanwhile.
+    auto cancel = [&] {
+        if (progress.cancelled())
+            return;
+        ProgressTaskRunner::cancel(progress);
+        dialog.setLabelText(QStringLiteral("Cancelling..."));
+        dialog.setCancelButton(nullptr);
+        dialog.show();
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);
+    // Escape rejects the dialog without the canceled signal.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, cancel);
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    dialog.show();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    const bool cancelled = progress.cancelled();
+    dialog.close();
+    if (failure)
+        std::rethrow_exception(failure);
+    return cancelled ? TaskOutcome::Cancelled : TaskOutcome::Finished;
+}
