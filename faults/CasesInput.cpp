@@ -159,9 +159,12 @@ CaseResult CaseImageHeaders(const Options& o)
                               {QStringLiteral("-runs=%1").arg(runs), QStringLiteral("-seed=1"),
                                QStringLiteral("-max_len=70000"), corpus.path()},
                               &out);
-    const QString problem =
-        reported(rc, out) ? QStringLiteral("fuzzing: %1").arg(out.trimmed().right(600)) : QString();
-    for (int i = 0; i < runs; ++i)
-        r.add(i == 0 ? problem : QString());
+    // Each input the fuzzer ran is one try; a run that failed counts the
+    // failing input as lost.
+    const int ran = FuzzerRuns(out);
+    if (reported(rc, out))
+        r.add(QStringLiteral("fuzzing after %1 inputs: %2").arg(ran).arg(out.trimmed().right(600)));
+    for (int i = 0; i < ran; ++i)
+        r.add(QString());
     return r;
 }

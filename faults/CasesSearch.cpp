@@ -132,8 +132,8 @@ bool OracleMatches(const QString& pattern, const QString& text)
         if (t.kind != Token::Any || tokens.empty() || tokens.back().kind != Token::Any)
             tokens.push_back(std::move(t));
     const QList<uint> s = text.toUcs4();
-    const size_t needed = std::count_if(tokens.begin(), tokens.end(),
-                                        [](const Token& t) { return t.kind != Token::Any; });
+    const size_t needed =
+        std::count_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind != Token::Any; });
     if (needed > size_t(s.size()))
         return false;
     const size_t T = tokens.size();
@@ -171,8 +171,8 @@ const QStringList& Alphabet()
     static const QStringList a = [] {
         QStringList l;
         for (const char* s :
-             {"a", "b", "c", "e", "n", "z", "A", "B", "C", "E", "N", "Z", "0", "1", "5", "9", "*", "?",
-              "#", "[", "]", "!", "-", "%", "_", "'", "\"", "\\", " ", ";", "(", ")"})
+             {"a", "b", "c", "e", "n", "z", "A", "B", "C", "E", "N",  "Z",  "0", "1", "5", "9",
+              "*", "?", "#", "[", "]", "!", "-", "%", "_", "'", "\"", "\\", " ", ";", "(", ")"})
             l << QString::fromLatin1(s);
         for (const char16_t* s : {u"é", u"É", u"ö", u"Ö", u"ß", u"ł", u"Ł", u"Σ", u"σ", u"ς", u"Ж", u"ж",
                                   u"ı", u"İ", u"٣", u"５", u"ﬀ"})
@@ -267,7 +267,8 @@ QString Compare(const QVector<Row>& rows, const QString& first, const QString& l
 {
     QSet<qint32> wanted;
     for (const Row& row : rows)
-        if ((first.isEmpty() || OracleFinds(first, row.first)) && (last.isEmpty() || OracleFinds(last, row.last)))
+        if ((first.isEmpty() || OracleFinds(first, row.first)) &&
+            (last.isEmpty() || OracleFinds(last, row.last)))
             wanted.insert(row.id);
     const QString what = QStringLiteral("%1 and %2").arg(Shown(first), Shown(last));
     try {
@@ -301,10 +302,11 @@ void AddNames(const QString& store, const QStringList& names)
     Database db(store);
     Transaction tx(db);
     for (int i = 0; i < names.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                               "Telephone, Email_address, Comments, Medical, Insurance) "
-                               "VALUES (?1, ?2, '19800305', 'Harbour', 'Malta', '', '', '', 'False', 'False')"),
-                {names.at(i), names.at((i * 7 + 5) % names.size())});
+        db.exec(
+            QStringLiteral("INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
+                           "Telephone, Email_address, Comments, Medical, Insurance) "
+                           "VALUES (?1, ?2, '19800305', 'Harbour', 'Malta', '', '', '', 'False', 'False')"),
+            {names.at(i), names.at((i * 7 + 5) % names.size())});
     tx.commit();
 }
 } // namespace
