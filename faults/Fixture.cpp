@@ -2,6 +2,7 @@
 
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 int Tries(const Options& o, int full, int quick)
@@ -128,7 +130,7 @@ QByteArray RecordsDigest(const QString& path)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     try {
         Database db(path);
-        for (const QString& table : RecordStoreTables()) {
+        for (const QString& table : Schema::TableNames()) {
             hash.addData(table.toUtf8());
             Statement st(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table));
             while (st.step()) {
@@ -216,6 +218,13 @@ QString WorkbookProblem(const QString& path)
     return rc == 0 ? QString() : QStringLiteral("incomplete workbook: %1").arg(out.trimmed().right(200));
 }
 
+int FuzzerRuns(const QString& output)
+{
+    static const QRegularExpression done(QStringLiteral("^Done (\\d+) runs"),
+                                         QRegularExpression::MultilineOption);
+    return done.match(output).captured(1).toInt();
+}
+
 QString SelfPath()
 {
     return QCoreApplication::applicationFilePath();
@@ -264,6 +273,11 @@ void WorkerProcess::kill()
 {
     m_process->kill();
     m_process->waitForFinished(10000);
+}
+
+bool WorkerProcess::running() const
+{
+    return m_process->state() == QProcess::Running;
 }
 
 bool WorkerProcess::finish(int timeoutMs)

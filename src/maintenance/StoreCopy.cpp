@@ -1,5 +1,6 @@
 #include "maintenance/StoreCopy.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,20 +72,6 @@ void WriteAll(int fd, const char* data, qint64 size)
     }
 }
 
-// Copies every page of from into to; to's previous contents are replaced in
-// one write transaction of to.
-void CopyDatabase(Database& from, Database& to)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!backup)
-        to.check(sqlite3_errcode(to.handle()));
-    const int stepRc = sqlite3_backup_step(backup, -1);
-    const int finishRc = sqlite3_backup_finish(backup);
-    if (stepRc != SQLITE_DONE)
-        to.check(stepRc == SQLITE_OK ? SQLITE_ERROR : stepRc);
-    to.check(finishRc);
-}
-
 // Writes the bytes of the open records file to a new file at temp, from one
 // consistent state: the caller holds a read transaction, and in rollback-
 // journal mode that keeps every writer out of the file (a writer changes the
@@ -130,7 +117,7 @@ void SnapshotToFile(Database& source, const QString& temp, const CopyProgress& p
 void CopyFromLog(Database& source, const QString& temp)
 {
     Database to(temp, Database::OpenMode::ReadWriteCreate);
-    CopyDatabase(source, to);
+    source.copyInto(to);
     to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
@@ -235,7 +222,7 @@ bool LooksLikeOurs(Database& raw, qint64 size)
     // Another program's mark: not ours, whatever its tables. No mark: a
     // records file made before the mark existed.
     const qint64 mark = raw.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-    return mark == kApplicationId || mark == 0;
+    return mark == Schema::ApplicationId || mark == 0;
 }
 
 // Triggers and views of a backup are none of ours: they go before anything
@@ -260,7 +247,7 @@ void DropForeignObjects(Database& raw)
 
 bool HasOurTables(Database& raw)
 {
-    for (const QString& table : RecordStoreTables()) {
+    for (const QString& table : Schema::TableNames()) {
         const QVariant type = raw.scalar(
             QStringLiteral("SELECT type FROM sqlite_master WHERE name=?1 COLLATE NOCASE"), {table});
         if (type.toString() != QLatin1String("table"))
@@ -269,7 +256,7 @@ bool HasOurTables(Database& raw)
         Statement cols(raw, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table});
         while (cols.step())
             have.insert(cols.text(0).toLower());
-        for (const QString& field : RecordStoreFields(table))
+        for (const QString& field : Schema::ColumnNames(table))
             if (!have.contains(field.toLower()))
                 return false;
     }
@@ -283,7 +270,7 @@ bool ReadIdCounters(Database& raw, QHash<QString, qint64>* counters)
     if (raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"))
             .toInt() == 0)
         return true;
-    const QStringList tables = RecordStoreTables();
+    const QStringList tables = Schema::TableNames();
     Statement q(raw, QStringLiteral("SELECT name, seq, typeof(seq) FROM sqlite_sequence"));
     while (q.step()) {
         QString name;
@@ -342,7 +329,7 @@ QVector<Column> ColumnsOf(Database& fresh, const QString& table)
 bool CopyRows(Database& fresh, const QHash<QString, qint64>& counters, const CopyProgress& progress,
               qint64 doneBefore, qint64 total)
 {
-    const QStringList tables = RecordStoreTables();
+    const QStringList tables = Schema::TableNames();
     QHash<QString, qint64> rowCounts;
     qint64 allRows = 0;
     for (const QString& table : tables) {
@@ -529,6 +516,7 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
         QHash<QString, qint64> counters;
         const QString freshPath = m_folder + QLatin1Char('/') + records.fileName();
         bool ours = false;
+        int fileVersion = 0;
         try {
             {
                 Database raw(rawPath, Database::OpenMode::ReadWrite);
@@ -536,7 +524,15 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
                 ours = LooksLikeOurs(raw, size);
                 if (ours) {
                     DropForeignObjects(raw);
-                    ours = HasOurTables(raw) && ReadIdCounters(raw, &counters);
+                    fileVersion = Schema::Version(raw);
+                    if (fileVersion > Schema::CurrentVersion)
+                        ours = false;
+                    else {
+                        // An older backup is brought up to date in its copy,
+                        // by the steps that bring the records file up to date.
+                        Schema::MigrateToCurrent(raw);
+                        ours = HasOurTables(raw) && ReadIdCounters(raw, &counters);
+                    }
                 }
             }
             if (ours) {
@@ -556,6 +552,15 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
                 throw;
             ours = false;
         }
+        if (fileVersion > Schema::CurrentVersion)
+            throw StoreError(
+                SQLITE_ERROR,
+                QStringLiteral("The backup \"%1\" was written by a newer version of Ambrix (file "
+                               "version %2; this program knows versions up to %3). Please restore "
+                               "it with the newer program. Nothing was changed.")
+                    .arg(QDir::toNativeSeparators(backup))
+                    .arg(fileVersion)
+                    .arg(Schema::CurrentVersion));
         if (!ours) {
             discard();
             return BackupCheck::NotOurs;
