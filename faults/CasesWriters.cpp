@@ -208,6 +208,12 @@ CaseResult CaseTwoWriters(const Options& o)
         } else if (kind == QLatin1String("removed")) {
             if (end.rows.value(f.value(1)).contains(f.value(2).toInt()))
                 problem = QStringLiteral("%1 %2 was deleted but is there").arg(f.value(1), f.value(2));
+        } else if (kind == QLatin1String("vanished")) {
+            const qint32 id = f.value(2).toInt();
+            if (end.rows.value(f.value(1)).contains(id) || !removed.value(f.value(1)).contains(id))
+                problem = QStringLiteral("%1 %2 was reported gone, but the other copy did not delete it")
+                              .arg(f.value(1))
+                              .arg(id);
         } else if (kind == QLatin1String("used")) {
             const qint32 id = f.value(2).toInt();
             if (!end.rows.value(f.value(1)).contains(id) && !removed.value(f.value(1)).contains(id))

@@ -344,7 +344,17 @@ int WriterMode(const QString& tag, int count, quint32 seed)
                     continue;
                 }
                 pause(); // "Are you sure?"
-                if (DeleteUnusedReference(t, id))
+                bool deleted = false;
+                try {
+                    deleted = DeleteUnusedReference(t, id);
+                } catch (const StoreError& e) {
+                    // The other copy deleted it meanwhile: the delete says so.
+                    if (!e.message().startsWith(QLatin1String("No current record")))
+                        throw;
+                    say(QStringLiteral("vanished %1 %2").arg(kind).arg(id));
+                    continue;
+                }
+                if (deleted)
                     say(QStringLiteral("removed %1 %2").arg(kind).arg(id));
                 else
                     say(QStringLiteral("used %1 %2").arg(kind).arg(id));
