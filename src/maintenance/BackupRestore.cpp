@@ -3,6 +3,7 @@
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/ProgressTask.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
 
@@ -29,8 +30,14 @@ void BackupDatabase(QWidget* parent)
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
-        BusyPointer busy(parent);
-        BackupRecordStore(path);
+        // A large file takes a while: copied on a worker with its own store
+        // connection, and the user may cancel.
+        RunWithProgress(parent, QStringLiteral("Backing up the database..."), [&](TaskProgress& progress) {
+            BackupRecordStore(path, [&progress](qint64 done, qint64 total) {
+                progress.report(done, total);
+                return !progress.cancelled();
+            });
+        });
     });
 }
 

@@ -38,7 +38,9 @@ void CopyDatabase(Database& from, Database& to)
 // file only under an exclusive lock). The bytes are read through SQLite's own
 // handle: opening the file a second time would drop SQLite's locks when that
 // descriptor closed.
-void SnapshotToFile(Database& source, const QString& temp)
+// False when progress asked to stop.
+bool SnapshotToFile(Database& source, const QString& temp,
+                    const std::function<bool(qint64, qint64)>& progress)
 {
     sqlite3_file* file = nullptr;
     source.check(sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
@@ -72,16 +74,21 @@ void SnapshotToFile(Database& source, const QString& temp)
             done += int(w);
         }
         offset += n;
+        if (progress && !progress(offset, size)) {
+            ::close(out);
+            return false;
+        }
     }
     // On disk before it takes the chosen name.
     if (::fsync(out) != 0)
         fail(errno);
     if (::close(out) != 0)
         throw StoreError(SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
 }
 } // namespace
 
-void BackupRecordStore(const QString& dest)
+bool BackupRecordStore(const QString& dest, const std::function<bool(qint64, qint64)>& progress)
 {
     auto source = OpenRecordStore();
     const QString temp = SiblingTempPath(dest);
@@ -91,7 +98,10 @@ void BackupRecordStore(const QString& dest)
             // another copy of the program writes.
             Transaction snapshot(*source, Transaction::Kind::Read);
             try {
-                SnapshotToFile(*source, temp);
+                if (!SnapshotToFile(*source, temp, progress)) {
+                    QFile::remove(temp);
+                    return false;
+                }
             } catch (const StoreError& e) {
                 throw StoreError(
                     e.code(),
@@ -106,6 +116,7 @@ void BackupRecordStore(const QString& dest)
         QFile::remove(temp);
         throw;
     }
+    return true;
 }
 
 BackupCheck CheckBackupFile(const QString& path)

@@ -10,9 +10,13 @@
 
 #include <QString>
 
+#include <functional>
+
 // Writes a copy of the records file to dest, replacing dest only once the
-// copy is complete.
-void BackupRecordStore(const QString& dest);
+// copy is complete. progress(done, total), when given, is called after each
+// piece; when it answers false the copy stops, leaves nothing behind and the
+// answer is false.
+bool BackupRecordStore(const QString& dest, const std::function<bool(qint64, qint64)>& progress = {});
 
 enum class BackupCheck
 {
