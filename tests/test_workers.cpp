@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -31,24 +32,50 @@ QByteArray ReadBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Calls step with the progress dialog each time the timer finds one showing;
-// the answers of a user who acts while a task runs.
-class WhileProgress : public QObject
+// Calls step with the dialog each time the timer finds one showing: a user,
+// or another program, acting while a dialog or a task is up.
+class WhileModal : public QObject
 {
 public:
-    explicit WhileProgress(std::function<void(QProgressDialog*)> step) : m_step(std::move(step))
+    explicit WhileModal(std::function<void(QWidget*)> step) : m_step(std::move(step))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* p = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-                p && p->isVisible())
-                m_step(p);
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
+                m_step(w);
         });
         m_timer.start(5);
     }
 
 private:
-    std::function<void(QProgressDialog*)> m_step;
+    std::function<void(QWidget*)> m_step;
     QTimer m_timer;
+};
+
+// Another program's lock on the records file, taken while the file dialog
+// shows (every operation reads the file when it opens it) and released when
+// release says so.
+class LockAfterFileDialog
+{
+public:
+    LockAfterFileDialog(const QString& store, std::function<bool(QWidget*)> release)
+        : m_holder(store), m_watch([this, release](QWidget* modal) {
+              if (!m_locked && qobject_cast<QFileDialog*>(modal)) {
+                  m_holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                  m_locked = true;
+              } else if (m_locked && !m_released && release(modal)) {
+                  m_holder.exec(QStringLiteral("ROLLBACK"));
+                  m_released = true;
+              }
+          })
+    {
+    }
+    bool released() const { return m_released; }
+
+private:
+    Database m_holder;
+    bool m_locked = false;
+    bool m_released = false;
+    WhileModal m_watch;
 };
 
 void Search(Student_Search* w, const QString& first)
@@ -95,20 +122,16 @@ private slots:
         MainWindow* main = env.startMainWindow();
         const QString dest = env.folder() + QLatin1Char('/') + name;
         {
-            Database holder(env.storePath());
-            holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-            bool released = false;
-            WhileProgress whileRunning([&](QProgressDialog* p) {
-                if (!released && p->labelText() == QLatin1String("Cancelling...")) {
-                    released = true;
-                    holder.exec(QStringLiteral("ROLLBACK"));
-                }
+            // The worker waits at the lock until the user has pressed Cancel.
+            LockAfterFileDialog lock(env.storePath(), [](QWidget* modal) {
+                auto* p = qobject_cast<QProgressDialog*>(modal);
+                return p && p->labelText() == QLatin1String("Cancelling...");
             });
             DialogDriver dialogs;
             dialogs.file(dest).cancelProgress();
             QVERIFY(triggerMenu(main, menu));
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-            QVERIFY(released);
+            QVERIFY(lock.released());
             QCOMPARE(dialogs.seen().size(), 2); // the file dialog, the progress dialog: no message
         }
         QCOMPARE(FolderEntries(env.folder()), QStringList{QStringLiteral("ambrix.mdb")});
@@ -126,8 +149,9 @@ private slots:
         QCOMPARE(FolderEntries(env.folder()), (QStringList{QStringLiteral("ambrix.mdb"), name}));
     }
 
-    // Only one task runs at a time: an export asked for while the backup
-    // runs is refused with a word, and writes nothing; the backup completes.
+    // Only one task runs at a time: a backup asked for while the e-mail
+    // list is written is refused with a word, and writes nothing; the list
+    // is written.
     void aSecondTaskWhileOneRunsIsRefused()
     {
         TestEnv env;
@@ -135,31 +159,28 @@ private slots:
         MainWindow* main = env.startMainWindow();
         const QString backup = env.folder() + QStringLiteral("/copy.mdb");
         const QString list = env.folder() + QStringLiteral("/list.txt");
-        Database holder(env.storePath());
-        holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         bool asked = false;
-        WhileProgress whileRunning([&](QProgressDialog*) {
-            if (asked)
-                return;
-            asked = true;
-            // As a shortcut would, while the backup waits for the lock.
-            QMetaObject::invokeMethod(
-                main,
-                [&] {
-                    triggerMenu(main, QStringLiteral("mnuEmail"));
-                    holder.exec(QStringLiteral("ROLLBACK"));
-                },
-                Qt::QueuedConnection);
+        bool refused = false;
+        LockAfterFileDialog lock(env.storePath(), [&](QWidget* modal) {
+            if (!asked && qobject_cast<QProgressDialog*>(modal)) {
+                asked = true;
+                // As a shortcut would, while the list waits for the lock.
+                QMetaObject::invokeMethod(
+                    main, [&] { refused = triggerMenu(main, QStringLiteral("mnuBackup")); },
+                    Qt::QueuedConnection);
+            }
+            return refused;
         });
         DialogDriver dialogs;
-        dialogs.file(backup).file(list).button(QMessageBox::Ok);
-        QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
+        dialogs.file(list).file(backup).button(QMessageBox::Ok).button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuEmail")));
         QTRY_VERIFY(dialogs.done());
         QVERIFY2(dialogs.failure().isEmpty(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().last().text,
+        QCOMPARE(dialogs.texts().at(2),
                  QStringLiteral("Please wait until the task that is running has finished."));
-        QVERIFY(!QFileInfo::exists(list));
-        QTRY_COMPARE(CheckBackupFile(backup), BackupCheck::Ok);
+        QCOMPARE(dialogs.texts().at(3), QStringLiteral("Emails successfully exported to ") + list);
+        QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(ReadBytes(list), QByteArray("jane@example.org\r\n"));
     }
 
     // An error on the worker is the usual box, with the same words as when
@@ -172,15 +193,14 @@ private slots:
         const QString list = env.folder() + QStringLiteral("/list.txt");
         {
             // Held past the busy timeout: the list cannot be read.
-            Database holder(env.storePath());
-            holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            LockAfterFileDialog lock(env.storePath(),
+                                     [](QWidget* modal) { return qobject_cast<QMessageBox*>(modal); });
             DialogDriver dialogs;
             dialogs.file(list).button(QMessageBox::Ok);
             QVERIFY(triggerMenu(main, QStringLiteral("mnuEmail")));
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
             QCOMPARE(dialogs.seen().last().text, kBusy);
             QCOMPARE(dialogs.seen().last().title, QStringLiteral("Ambrix"));
-            holder.exec(QStringLiteral("ROLLBACK"));
         }
         QVERIFY(!QFileInfo::exists(list));
 
