@@ -7,6 +7,7 @@
 #include "reference/frmInstructors.h"
 #include "reports/EmailExport.h"
 #include "reports/frmCoursesCompleted.h"
+#include "reports/frmImportStudents.h"
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
 #include "shell/Messages.h"
@@ -86,6 +87,7 @@ void MainWindow::buildMenus()
         addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
     QAction* restore =
         addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuImportStudents", QStringLiteral("Import Students\u2026"), &MainWindow::importStudents);
     addEntry(file, "mnuBGImage", QStringLiteral("Set Background Image"), &MainWindow::setBackgroundImage);
     addEntry(file, "mnuExit", QStringLiteral("Exit"), &MainWindow::exitProgram);
 
@@ -297,6 +299,11 @@ void MainWindow::addNewStudent()
 void MainWindow::listCoursesCompleted()
 {
     showWindow<frmCoursesCompleted>();
+}
+
+void MainWindow::importStudents()
+{
+    ImportStudentsFromFile(this);
 }
 
 void MainWindow::exportEmailList()

@@ -60,6 +60,7 @@ private:
     // Menu commands.
     void backupDatabase();
     void restoreBackup();
+    void importStudents();
     void setBackgroundImage();
     void exitProgram();
     void searchStudents();
