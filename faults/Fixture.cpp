@@ -2,6 +2,7 @@
 
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -129,7 +130,7 @@ QByteArray RecordsDigest(const QString& path)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     try {
         Database db(path);
-        for (const QString& table : RecordStoreTables()) {
+        for (const QString& table : Schema::TableNames()) {
             hash.addData(table.toUtf8());
             Statement st(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table));
             while (st.step()) {

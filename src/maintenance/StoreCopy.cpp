@@ -1,5 +1,6 @@
 #include "maintenance/StoreCopy.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,22 +17,6 @@
 #include <cstring>
 
 namespace {
-// Copies every page of from into to; to's previous contents are replaced in
-// one write transaction of to.
-void CopyDatabase(Database& from, Database& to)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!backup)
-        to.check(sqlite3_errcode(to.handle()));
-    const int stepRc = sqlite3_backup_step(backup, -1);
-    const int finishRc = sqlite3_backup_finish(backup);
-    // A busy source or destination ends the step with BUSY or LOCKED; the
-    // busy timeout of both connections has already been waited out by then.
-    if (stepRc != SQLITE_DONE)
-        to.check(stepRc == SQLITE_OK ? SQLITE_ERROR : stepRc);
-    to.check(finishRc);
-}
-
 // Writes the bytes of the open records file to a new file at temp, from one
 // consistent state: the caller holds a read transaction, which keeps every
 // writer out of the file (it keeps a rollback journal, so a writer changes the
@@ -130,15 +115,15 @@ BackupCheck CheckBackupFile(const QString& path)
         // Another program's mark: not ours, whatever its tables. No mark: a
         // records file made before the mark existed.
         const qint64 mark = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-        if (mark != kApplicationId && mark != 0)
+        if (mark != Schema::ApplicationId && mark != 0)
             return BackupCheck::NotOurs;
         // Marked or not, every table and field must be there.
-        for (const QString& table : RecordStoreTables()) {
+        for (const QString& table : Schema::TableNames()) {
             QSet<QString> have;
             Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
             while (cols.step())
                 have.insert(cols.text(0).toLower());
-            for (const QString& field : RecordStoreFields(table))
+            for (const QString& field : Schema::ColumnNames(table))
                 if (!have.contains(field.toLower()))
                     return BackupCheck::NotOurs;
         }
@@ -156,7 +141,7 @@ void RestoreRecordStore(const QString& source)
 {
     Database from(source, Database::OpenMode::ReadOnly);
     auto to = OpenRecordStore();
-    CopyDatabase(from, *to);
+    from.copyInto(*to);
     // The copy brings the source's header along; the records file always
     // keeps a rollback journal beside it, never a write-ahead log.
     to->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
