@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "app/frmSplash.h"
+#include "maintenance/StoreCopy.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
@@ -13,6 +14,9 @@ bool StartAmbrix()
     if (s.ProgramFolder.isEmpty())
         s.ProgramFolder = QCoreApplication::applicationDirPath();
     s.DatabaseFileName = DefaultDatabaseFileName();
+    // A restore that was stopped half-way (the machine went down) left its
+    // private folder; the records themselves are the old ones or the new.
+    RemoveRestoreLeftovers();
     // At the first start there is no records file yet: make an empty one.
     try {
         EnsureRecordStore();

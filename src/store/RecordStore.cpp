@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace {
 // Keeps the file as it was before a migration beside it, under
 // "<name>.before-v<version>". The copy is taken through the engine from the
@@ -31,6 +33,20 @@ void KeepCopyBeforeMigration(Database& db, int version)
                                        .arg(QDir::toNativeSeparators(target), e.message()));
     }
 }
+
+// Bytes 18 and 19 of the header are 2 in write-ahead-log mode. Read without
+// a lock: a hint that costs no wait, acted on through the engine.
+bool HeaderSaysLog(Database& db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    unsigned char version[2] = {};
+    if (file->pMethods->xRead(file, version, 2, 18) != SQLITE_OK)
+        return false;
+    return version[0] == 2 || version[1] == 2;
+}
 } // namespace
 
 QString DefaultDatabaseFileName()
@@ -48,6 +64,18 @@ QString RecordStorePath()
 std::unique_ptr<Database> OpenRecordStore()
 {
     auto db = std::make_unique<Database>(RecordStorePath(), Database::OpenMode::ReadWrite);
+    // The records keep a rollback journal: in write-ahead-log mode committed
+    // rows live in a side file that a copy of the records file alone misses.
+    // A file that another program left in that mode is brought back; while
+    // that program still has it open, the switch waits for a later open.
+    if (HeaderSaysLog(*db)) {
+        try {
+            db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } catch (const StoreError& e) {
+            if (e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED)
+                throw;
+        }
+    }
     // Every operation checks: a file restored or replaced since the last
     // operation may be of another version.
     Schema::MigrateToCurrent(*db, [&](int from) { KeepCopyBeforeMigration(*db, from); });
