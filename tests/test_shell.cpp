@@ -28,8 +28,8 @@ public:
 
 const QStringList kGated = {"mnuAddAction", "mnuAddStudent",  "mnuSearch", "mnuBackup",
                             "mnuRestore",   "mnuInstructors", "mnuCourses"};
-const QStringList kNeverGated = {"mnuAgencies",  "mnuImportStudents", "mnuBGImage", "mnuExit",
-                                 "mnuCompleted", "mnuEmail",          "mnuHelp",    "mnuAbout"};
+const QStringList kNeverGated = {"mnuAgencies", "mnuImportStudents", "mnuBGImage", "mnuExit", "mnuCompleted",
+                                 "mnuEmail",    "mnuExportAll",      "mnuHelp",    "mnuAbout"};
 } // namespace
 
 class TestShell : public QObject
@@ -48,7 +48,7 @@ private slots:
              {"Backup Database", "Restore Backup", "Import Students\u2026", "Set Background Image", "Exit"}},
             {"View", {"Search Students", "View/Edit Instructors", "View/Edit Courses", "View/Edit Agencies"}},
             {"Add", {"Add New Student"}},
-            {"Reports", {"List Courses Completed", "Export Email List"}},
+            {"Reports", {"List Courses Completed", "Export Email List", "Export All Records\u2026"}},
             {"Help", {"Help", "About"}},
         };
         const QList<QAction*> menus = main->menuBar()->actions();

@@ -5,6 +5,7 @@
 #include "reference/frmAgencies.h"
 #include "reference/frmCourses.h"
 #include "reference/frmInstructors.h"
+#include "reports/AllRecordsWorkbook.h"
 #include "reports/EmailExport.h"
 #include "reports/frmCoursesCompleted.h"
 #include "reports/frmImportStudents.h"
@@ -112,6 +113,8 @@ void MainWindow::buildMenus()
     addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"),
              &MainWindow::listCoursesCompleted);
     addEntry(reports, "mnuEmail", QStringLiteral("Export Email List"), &MainWindow::exportEmailList);
+    addEntry(reports, "mnuExportAll", QStringLiteral("Export All Records\u2026"),
+             &MainWindow::exportAllRecords);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -309,6 +312,11 @@ void MainWindow::importStudents()
 void MainWindow::exportEmailList()
 {
     ExportEmailList(this);
+}
+
+void MainWindow::exportAllRecords()
+{
+    ExportAllRecords(this);
 }
 
 void MainWindow::openHelp()

@@ -70,6 +70,7 @@ private:
     void addNewStudent();
     void listCoursesCompleted();
     void exportEmailList();
+    void exportAllRecords();
     void openHelp();
     void showAbout();
 
