@@ -319,6 +319,7 @@ private slots:
         QVERIFY(search);
         findChildNamed<QLineEdit>(search, QStringLiteral("first_name"))->setText(QStringLiteral("O"));
         findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
         auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
         QStringList found;
         for (int i = 0; i < list->count(); ++i)
@@ -443,8 +444,9 @@ private slots:
                            QStringLiteral("INSERT INTO Agencies VALUES (1.5, 'Half')")}
             << intact << false;
         QTest::newRow("ID past 32 bits")
-            << QStringList{QStringLiteral(
-                   "INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, 'Far', x'')")}
+            << QStringList{QStringLiteral("DROP TRIGGER Students_ID_limit"),
+                           QStringLiteral("INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, "
+                                          "'Far', x'')")}
             << intact << false;
         QTest::newRow("ID counter past 32 bits")
             << QStringList{QStringLiteral("UPDATE sqlite_sequence SET seq=4294967296 WHERE name='Students'")}
