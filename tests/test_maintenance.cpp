@@ -360,6 +360,7 @@ private slots:
         QVERIFY(search);
         findChildNamed<QLineEdit>(search, QStringLiteral("first_name"))->setText(QStringLiteral("O"));
         findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
         auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
         QStringList found;
         for (int i = 0; i < list->count(); ++i)
