@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkgconf ccache
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-  libsqlite3-dev sqlite3 libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev
   fonts-liberation
   # metric twin of the workbook's default font, for fitting column widths
   fonts-crosextra-carlito
