@@ -28,8 +28,8 @@ fi
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "This script installs packages with apt-get (Debian 12 or later)." >&2
   echo "On other systems install: a C++20 compiler, CMake >= 3.25, Qt 6.4 (Core, Gui, Widgets," >&2
-  echo "PrintSupport, Test), SQLite 3 with headers, libxlsxwriter, the Liberation fonts," >&2
-  echo "and for the tests poppler-utils (pdftotext) and Python 3 with openpyxl." >&2
+  echo "PrintSupport, Test), SQLite 3 with headers, libxlsxwriter, libzip, the Liberation fonts," >&2
+  echo "and for the tests poppler-utils (pdftotext) and Python 3 with openpyxl and XlsxWriter." >&2
   exit 1
 fi
 
