@@ -294,7 +294,7 @@ void waitFor(const std::function<bool()>& done)
 // Answers the dialogs a long operation asks, as a user would: types the
 // file's name into a file dialog and presses Return, says Yes (or OK) to a
 // message box, leaves a progress dialog to run. chosen() runs once the file
-// is chosen.
+// dialog has closed.
 class Answerer : public QObject
 {
 public:
@@ -315,29 +315,34 @@ private:
             qobject_cast<QProgressDialog*>(modal))
             return;
         modal->setProperty("benchAnswered", true);
+        if (qEnvironmentVariableIsSet("AMBRIX_BENCH_VERBOSE"))
+            std::fprintf(stderr, "dialog: %s (%s)\n", qPrintable(modal->windowTitle()),
+                         qPrintable(QTime::currentTime().toString(QStringLiteral("ss.zzz"))));
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             QAbstractButton* b = box->button(QMessageBox::Yes);
             if (!b)
                 b = box->button(QMessageBox::Ok);
             if (!b)
                 die(QStringLiteral("unexpected message: ") + box->text());
+            if (qEnvironmentVariableIsSet("AMBRIX_BENCH_VERBOSE"))
+                std::fprintf(stderr, "  %s\n", qPrintable(box->text()));
             QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!edit)
                 die(QStringLiteral("a file dialog without a name box"));
+            // The operation starts once the dialog has closed on the chosen name.
+            if (chosen)
+                connect(dialog, &QDialog::finished, this, chosen, Qt::SingleShotConnection);
             QPointer<QLineEdit> e(edit);
             const QString p = path;
-            auto then = chosen;
             QMetaObject::invokeMethod(
                 edit,
-                [e, p, then] {
+                [e, p] {
                     if (!e)
                         return;
                     e->setFocus();
                     e->setText(p);
-                    if (then)
-                        then();
                     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
                     QCoreApplication::sendEvent(e, &press);
@@ -380,6 +385,9 @@ private:
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        if (qEnvironmentVariableIsSet("AMBRIX_BENCH_VERBOSE") && now - m_last > 50000000)
+            std::fprintf(stderr, "pause of %.1f ms ending at %.1f ms\n", double(now - m_last) / 1e6,
+                         double(now) / 1e6);
         m_worst = std::max(m_worst, now - m_last);
         m_last = now;
     }
@@ -800,7 +808,7 @@ struct Operation
     std::function<void()> start;
     std::function<bool()> done;
     QString file;            // the name a file dialog is answered with
-    bool fromChosen = false; // measured from the moment the file is chosen
+    bool fromChosen = false; // measured from the moment the file dialog closes
 };
 
 void responsiveness(const QString& dir, MainWindow* main, int runs)
@@ -968,11 +976,21 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-        return run(args.at(2), args.size() >= 4 ? args.at(3).toInt() : 9);
+        return run(QFileInfo(args.at(2)).absoluteFilePath(), args.size() >= 4 ? args.at(3).toInt() : 9);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("responsive")) {
+        useDataSet(args.at(2), "main");
+        auto* main = new MainWindow();
+        main->resize(1280, 900);
+        main->show();
+        responsiveness(QFileInfo(args.at(2)).absoluteFilePath(), main,
+                       args.size() >= 4 ? args.at(3).toInt() : 3);
+        delete main;
+        return 0;
+    }
     if (args.size() >= 3 && args.at(1) == QLatin1String("mem-search"))
         return memSearch(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("mem-export"))
         return memExport(args.at(2));
-    std::fprintf(stderr, "usage: ambrix-bench generate DIR | run DIR [PAIRS]\n");
+    std::fprintf(stderr, "usage: ambrix-bench generate DIR | run DIR [PAIRS] | responsive DIR [RUNS]\n");
     return 2;
 }
