@@ -11,7 +11,9 @@
 #include "maintenance/StoreCopy.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
+#include "reports/StudentImport.h"
 #include "reports/frmCoursesCompleted.h"
+#include "reports/frmImportStudents.h"
 #include "shell/ListView.h"
 #include "shell/Twips.h"
 #include "store/AppState.h"
@@ -559,6 +561,35 @@ QString loadAverage()
                                        : QStringLiteral("?");
 }
 
+QString importFolder(const QString& work)
+{
+    const QString folder = work + QStringLiteral("/import");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// A spreadsheet's 10,000 students as a CSV file, written once.
+QString importCsv(const QString& work)
+{
+    const QString csv = importFolder(work) + QStringLiteral("/students.csv");
+    if (QFileInfo::exists(csv))
+        return csv;
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        die(csv);
+    f.write("First name,Last name,Date of birth,Address,Country,Telephone,E-mail,Comments\n");
+    for (int i = 0; i < 10000; ++i)
+        f.write(QStringLiteral("Name%1,Family%2,%3/%4/%5,\"%1 Harbour Road\nValletta\",Malta,+356 %1,"
+                               "student%1@example.org,Likes wrecks\n")
+                    .arg(i)
+                    .arg(i % 977)
+                    .arg(i % 28 + 1)
+                    .arg(i % 12 + 1)
+                    .arg(1950 + i % 60)
+                    .toUtf8());
+    return csv;
+}
+
 void ratioFigures(const QString& dir, int pairs, MainWindow* main)
 {
     std::vector<Row> rows;
@@ -762,6 +793,38 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
         useDataSet(dir, "main");
     }
 
+    // Import of a spreadsheet's 10,000 students into an empty records file;
+    // the tool's import commits with synchronous=FULL, flushed as ours.
+    {
+        const QString folder = importFolder(work);
+        const QString csv = importCsv(work);
+        const QString ours = folder + DefaultDatabaseFileName();
+        const QString theirs = folder + QStringLiteral("/anchor.db");
+        rows.push_back({QStringLiteral("Import of a 10,000-row CSV of students"),
+                        QStringLiteral("sqlite3 tool .import"),
+                        runPairs(
+                            pairs,
+                            [&] {
+                                QFile::remove(ours);
+                                CreateRecordStore(ours);
+                                appState().ProgramFolder = folder;
+                                return timeMs([&] {
+                                    const ImportTable table = ReadImportFile(csv);
+                                    ImportStudents(table, GuessImportMapping(table.headers), true);
+                                });
+                            },
+                            [&] {
+                                QFile::remove(theirs);
+                                return timeMs([&] {
+                                    runCommand(QStringLiteral("sqlite3"),
+                                               {QStringLiteral("-csv"), theirs,
+                                                QStringLiteral(".import %1 Students").arg(csv)});
+                                });
+                            }),
+                        3});
+        useDataSet(dir, "main");
+    }
+
     // Start-up to the main window showing the count.
     {
         auto startUp = [&](const char* set) {
@@ -809,6 +872,7 @@ struct Operation
     std::function<bool()> done;
     QString file;            // the name a file dialog is answered with
     bool fromChosen = false; // measured from the moment the file dialog closes
+    std::function<void()> prepare = {};
 };
 
 void responsiveness(const QString& dir, MainWindow* main, int runs)
@@ -869,6 +933,24 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
                    {},
                    backup,
                    true});
+    // Into an empty records file: the file, then the mapping window's Import.
+    const QString importStore = importFolder(work) + DefaultDatabaseFileName();
+    ops.push_back({QStringLiteral("Import of 10,000 students from a CSV file"),
+                   "work/import",
+                   [main] {
+                       menuAction(main, "mnuImportStudents")->trigger();
+                       auto* w = main->findWindow<frmImportStudents>();
+                       if (!w)
+                           die(QStringLiteral("the import window did not open"));
+                       w->findChild<QAbstractButton*>(QStringLiteral("btnImport"))->click();
+                   },
+                   {},
+                   importCsv(work),
+                   true,
+                   [importStore] {
+                       QFile::remove(importStore);
+                       CreateRecordStore(importStore);
+                   }});
 
     out << "\n| operation (" << runs
         << " runs) | longest pause, worst run | median run | goal |\n|---|---|---|---|\n";
@@ -876,7 +958,9 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
         std::vector<double> gaps;
         for (int i = 0; i < runs; ++i) {
             useDataSet(dir, op.dataSet);
-            if (op.file != backup)
+            if (op.prepare)
+                op.prepare();
+            else if (op.file != backup)
                 QFile::remove(op.file);
             GapMeter meter;
             Answerer answerer;
@@ -908,6 +992,7 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
         main->unloadWindow<Student_view>();
         main->unloadWindow<Student_Search>();
         main->unloadWindow<frmCoursesCompleted>();
+        main->unloadWindow<frmImportStudents>();
     }
     QFile::remove(backup);
     useDataSet(dir, "main");
