@@ -2,11 +2,9 @@
 #include "store/FileReplace.h"
 #include "students/StudentRecords.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 [[noreturn]] void tooLarge(const QString& name)
@@ -81,20 +79,4 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
     if (!file.open(&why) || !file.write(bytes, &why) || !file.commit(&why))
         throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
                                    .arg(QDir::toNativeSeparators(path), why));
-}
-
-QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    const QSize most = box * 2;
-    if (full.isValid() && (full.width() > most.width() || full.height() > most.height())) {
-        reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
-        // Shrunk this far, the quicker decoding paths lose nothing visible.
-        reader.setQuality(49);
-    }
-    return reader.read();
 }
