@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-crosextra-carlito
   # used by the tests and the benchmark
   poppler-utils python3 python3-openpyxl python3-xlsxwriter xvfb xauth strace
+  # the installed layout's test: launcher and description checks, the package
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -113,7 +113,9 @@ void MainWindow::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addEntry(help, "mnuHelp", QStringLiteral("Help"), &MainWindow::openHelp);
+    QAction* helpEntry = addEntry(help, "mnuHelp", QStringLiteral("Help"), &MainWindow::openHelp);
+    // F1 anywhere in the main window, its child windows included.
+    helpEntry->setShortcut(QKeySequence(Qt::Key_F1));
     addEntry(help, "mnuAbout", QStringLiteral("About"), &MainWindow::showAbout);
 
     // The menu "Add" counts as one gated entry; its one entry goes with it.

@@ -1,19 +1,25 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "app/frmSplash.h"
+#include "shell/Locations.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 bool StartAmbrix()
 {
     AppState& s = appState();
     if (s.ProgramFolder.isEmpty())
         s.ProgramFolder = QCoreApplication::applicationDirPath();
+    if (s.DataFolder.isEmpty())
+        s.DataFolder = Locations::RecordsFolderFor(s.ProgramFolder);
     s.DatabaseFileName = DefaultDatabaseFileName();
-    // At the first start there is no records file yet: make an empty one.
+    // At the first start there is no records file yet: make an empty one. A
+    // folder that cannot be made shows up as the store's own error below.
+    QDir().mkpath(s.DataFolder);
     try {
         EnsureRecordStore();
     } catch (const StoreError& e) {

@@ -11,7 +11,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ambrix"));
     QApplication::setApplicationName(QStringLiteral("Ambrix"));
     QApplication::setApplicationVersion(QStringLiteral(AMBRIX_VERSION_STRING));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.gif")));
+    // Ties the windows to the installed launcher and its icon (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.Ambrix"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/ambrix-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     if (!StartAmbrix())
         return 1;
     return app.exec();

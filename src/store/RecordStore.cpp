@@ -49,7 +49,13 @@ QString RecordStorePath()
 {
     AppState& s = appState();
     const QString name = s.DatabaseFileName.isEmpty() ? DefaultDatabaseFileName() : s.DatabaseFileName;
-    return s.ProgramFolder + name;
+    return RecordsFolder() + name;
+}
+
+QString RecordsFolder()
+{
+    const AppState& s = appState();
+    return s.DataFolder.isEmpty() ? s.ProgramFolder : s.DataFolder;
 }
 
 std::unique_ptr<Database> OpenRecordStore()
