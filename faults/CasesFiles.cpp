@@ -294,8 +294,7 @@ CaseResult CaseExportNames(const Options&)
         if (rc != 0)
             problem = QStringLiteral("workbook: %1").arg(out.trimmed());
     }
-    for (int i = 0; i < names.size(); ++i)
-        r.add(i == 0 ? problem : QString());
+    r.add(problem);
 
     // The e-mail list: one line per student, whatever the addresses hold.
     const QString list = side.filePath(QStringLiteral("emails.txt"));
@@ -314,7 +313,6 @@ CaseResult CaseExportNames(const Options&)
         if (problem.isEmpty() && (!line.endsWith('\r') || line.chopped(1).contains('\r')))
             problem = QStringLiteral("a line of the e-mail list holds a stray line break: %1")
                           .arg(QString::fromLocal8Bit(line.toPercentEncoding()));
-    for (int i = 0; i < students; ++i)
-        r.add(i == 0 ? problem : QString());
+    r.add(problem);
     return r;
 }

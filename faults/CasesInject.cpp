@@ -168,17 +168,27 @@ CaseResult CaseInjected(const Options& o)
             for (int k : Steps(counts.value(call), most)) {
                 for (const QString& error : {QStringLiteral("EIO"), QStringLiteral("ENOSPC")}) {
                     reset();
+                    QTemporaryDir traceDir;
+                    const QString trace = traceDir.filePath(QStringLiteral("trace"));
                     QString output;
                     const int rc = RunProgram(
                         QStringLiteral("strace"),
-                        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                    QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                    QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                                    QStringLiteral("-e"), QStringLiteral("trace=") + call,
+                                    QStringLiteral("-e"),
                                     QStringLiteral("inject=%1:error=%2:when=%3").arg(call, error).arg(k),
                                     SelfPath(), QStringLiteral("worker")} +
                             args,
                         &output);
                     const QString what = QStringLiteral("%1 with %2 %3 #%4").arg(op.name, call, error).arg(k);
+                    // A run that made fewer calls this time was not faulted:
+                    // it tried nothing.
+                    if (!ReadAll(trace).contains("(INJECTED)")) {
+                        r.note(QStringLiteral("%1 %2: call #%3 was not reached in one run; not counted")
+                                   .arg(op.name, call)
+                                   .arg(k));
+                        continue;
+                    }
                     QString problem;
                     if (rc != 0 && rc != 3)
                         problem = QStringLiteral("%1: the program ended abnormally (%2): %3")

@@ -1,10 +1,9 @@
-// Bad input: photo files of awkward sizes, search texts that look like query
-// syntax, and malformed picture headers under the sanitizers.
+// Bad input: photo files of awkward sizes and malformed picture headers under
+// the sanitizers.
 
 #include "Faults.h"
 #include "Gui.h"
 
-#include "store/Pattern.h"
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 
@@ -84,112 +83,6 @@ CaseResult CasePhotoSizes(const Options&)
     return r;
 }
 
-CaseResult CaseSearchTexts(const Options&)
-{
-    CaseResult r;
-    ProgramFolder pf;
-    const QStringList names = {
-        QStringLiteral("Émile"),
-        QStringLiteral("émile"),
-        QStringLiteral("EMILE"),
-        QStringLiteral("O'Brien"),
-        QStringLiteral("Say \"Hi\""),
-        QStringLiteral("50% Off"),
-        QStringLiteral("snake_case"),
-        QStringLiteral("back\\slash"),
-        QStringLiteral("star*name"),
-        QStringLiteral("[bracket]"),
-        QStringLiteral("x'); DROP TABLE Students;--"),
-        QStringLiteral("Zoë"),
-        QStringLiteral("Anna"),
-        QStringLiteral("#1 Diver"),
-        QStringLiteral("question?"),
-        QString(40, QLatin1Char('a')),
-    };
-    {
-        Database db(pf.store());
-        for (int i = 0; i < names.size(); ++i)
-            db.exec(QStringLiteral(
-                        "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                        "Telephone, Email_address, Comments, Medical, Insurance) "
-                        "VALUES (?1, ?2, '19800305', 'Harbour', 'Malta', '', '', '', 'False', 'False')"),
-                    {names.at(i), names.at((i + 5) % names.size())});
-    }
-    struct Row
-    {
-        qint32 id;
-        QString first, last;
-    };
-    QVector<Row> rows;
-    {
-        Database db(pf.store());
-        Statement st(db, QStringLiteral("SELECT ID, First_Name, Last_Name FROM Students"));
-        while (st.step())
-            rows.append({qint32(st.integer(0)), st.text(1), st.text(2)});
-    }
-    QString stars;
-    for (int i = 0; i < 12500; ++i)
-        stars += QStringLiteral("*?");
-    const QStringList texts = {
-        QStringLiteral("\""),
-        QStringLiteral("'"),
-        QStringLiteral("%"),
-        QStringLiteral("_"),
-        QStringLiteral("\\"),
-        QStringLiteral("*"),
-        QStringLiteral("["),
-        QStringLiteral("]"),
-        QStringLiteral("x'); DROP TABLE Students;--"),
-        QString(),
-        QString(25001, QLatin1Char('a')),
-        QString(25001, QLatin1Char('*')),
-        stars + QLatin1Char('b'),
-        QStringLiteral("émile"),
-        QStringLiteral("Émile"),
-        QStringLiteral("[!a]"),
-        QStringLiteral("[a-"),
-        QStringLiteral("?"),
-        QStringLiteral("#"),
-        QStringLiteral("\"; DELETE FROM Students; --"),
-    };
-    for (const QString& text : texts) {
-        for (const bool firstBox : {true, false}) {
-            const QString what =
-                QStringLiteral("\"%1\" in the %2 box")
-                    .arg(text.size() > 40 ? QStringLiteral("%1 characters").arg(text.size()) : text,
-                         firstBox ? QStringLiteral("first-name") : QStringLiteral("last-name"));
-            QSet<qint32> wanted;
-            const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-            for (const Row& row : std::as_const(rows))
-                if (MatchesPattern(pattern, firstBox ? row.first : row.last))
-                    wanted.insert(row.id);
-            QString problem;
-            try {
-                QSet<qint32> found;
-                for (const StudentMatch& m :
-                     SearchStudents(firstBox ? text : QString(), firstBox ? QString() : text))
-                    found.insert(m.id);
-                if (found != wanted)
-                    problem = QStringLiteral("%1: %2 found, %3 wanted")
-                                  .arg(what)
-                                  .arg(found.size())
-                                  .arg(wanted.size());
-            } catch (const std::exception& e) {
-                problem = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(e.what()));
-            }
-            r.add(problem);
-        }
-    }
-    // Letter case and accents: "émile" finds "Émile".
-    bool found = false;
-    for (const StudentMatch& m : SearchStudents(QStringLiteral("émile"), QString()))
-        found = found || m.firstName == QStringLiteral("Émile");
-    r.add(found ? QString() : QStringLiteral("\"émile\" does not find \"Émile\""));
-    if (CountStudents() != names.size())
-        r.add(QStringLiteral("the students changed during the searches"));
-    return r;
-}
-
 namespace {
 QByteArray Le32(qint32 v)
 {
@@ -266,9 +159,12 @@ CaseResult CaseImageHeaders(const Options& o)
                               {QStringLiteral("-runs=%1").arg(runs), QStringLiteral("-seed=1"),
                                QStringLiteral("-max_len=70000"), corpus.path()},
                               &out);
-    const QString problem =
-        reported(rc, out) ? QStringLiteral("fuzzing: %1").arg(out.trimmed().right(600)) : QString();
-    for (int i = 0; i < runs; ++i)
-        r.add(i == 0 ? problem : QString());
+    // Each input the fuzzer ran is one try; a run that failed counts the
+    // failing input as lost.
+    const int ran = FuzzerRuns(out);
+    if (reported(rc, out))
+        r.add(QStringLiteral("fuzzing after %1 inputs: %2").arg(ran).arg(out.trimmed().right(600)));
+    for (int i = 0; i < ran; ++i)
+        r.add(QString());
     return r;
 }

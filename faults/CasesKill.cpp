@@ -16,18 +16,30 @@
 #include <QThread>
 
 namespace {
-// Starts a looping worker, lets it run for a random while, kills it. Returns
-// how many operations it finished before the kill.
-int KillAtRandom(const QStringList& workerArgs, int maxMs, QStringList* lines = nullptr)
+// Starts a looping worker, lets it run for a random while, kills it. True when
+// the kill landed on a worker at work: it had started its loop and had not
+// ended by itself. finished: how many operations it completed before.
+bool KillAtRandom(const QStringList& workerArgs, int maxMs, int* finished, QStringList* lines = nullptr)
 {
     WorkerProcess w(workerArgs);
-    w.waitFor(QStringLiteral("ready"));
+    const bool ready = w.waitFor(QStringLiteral("ready"));
     QThread::msleep(QRandomGenerator::global()->bounded(maxMs + 1));
+    const bool running = w.running();
     w.kill();
     const QStringList out = w.lines();
     if (lines)
         *lines = out;
-    return int(out.size()) - 1;
+    *finished += qMax(0, int(out.size()) - 1);
+    return ready && running;
+}
+
+// A kill that hit no running operation tries nothing: it is left uncounted
+// and said, so that a worker that fails at once cannot pass as a good run.
+bool Landed(CaseResult& r, bool landed, const QString& what)
+{
+    if (!landed)
+        r.note(QStringLiteral("%1: a worker was not at work when killed; not counted").arg(what));
+    return landed;
 }
 
 // Shows that the kills land among the operations, not before the first.
@@ -68,7 +80,9 @@ void KillRestore(CaseResult& r, int tries)
     const QByteArray fa = FileDigest(a), fb = FileDigest(b);
     RestoreRecordStore(a);
     for (int i = 0; i < tries; ++i) {
-        finished += KillAtRandom({QStringLiteral("loop-restore"), pf.path(), a, b}, 400);
+        if (!Landed(r, KillAtRandom({QStringLiteral("loop-restore"), pf.path(), a, b}, 400, &finished),
+                    QStringLiteral("restore")))
+            continue;
         r.add(RecordsProblem(pf.store(), allowed, QStringLiteral("restore, try %1").arg(i + 1)));
     }
     if (FileDigest(a) != fa || FileDigest(b) != fb)
@@ -87,7 +101,9 @@ void KillBackup(CaseResult& r, int tries)
     MakeRecordsFile(dest, QStringLiteral("Old"), 10, 100);
     const QSet<QByteArray> allowed{RecordsDigest(dest), records};
     for (int i = 0; i < tries; ++i) {
-        finished += KillAtRandom({QStringLiteral("loop-backup"), pf.path(), dest}, 400);
+        if (!Landed(r, KillAtRandom({QStringLiteral("loop-backup"), pf.path(), dest}, 400, &finished),
+                    QStringLiteral("backup")))
+            continue;
         const QString what = QStringLiteral("backup, try %1").arg(i + 1);
         QString problem = RecordsProblem(dest, allowed, what + QStringLiteral(", backup file"));
         if (problem.isEmpty())
@@ -108,7 +124,9 @@ void KillWorkbook(CaseResult& r, int tries)
     const QString dest = side.filePath(QStringLiteral("courses.xlsx"));
     WriteCoursesCompletedWorkbook(dest, QStringLiteral("old"), {});
     for (int i = 0; i < tries; ++i) {
-        finished += KillAtRandom({QStringLiteral("loop-workbook"), pf.path(), dest}, 800);
+        if (!Landed(r, KillAtRandom({QStringLiteral("loop-workbook"), pf.path(), dest}, 800, &finished),
+                    QStringLiteral("workbook")))
+            continue;
         const QString what = QStringLiteral("workbook, try %1").arg(i + 1);
         QString problem = WorkbookProblem(dest);
         if (!problem.isEmpty())
@@ -152,7 +170,11 @@ void KillSave(CaseResult& r, int tries)
                ReadPhotoFile(photoDir.filePath(QStringLiteral("photo0"))));
     for (int i = 0; i < tries; ++i) {
         QStringList lines;
-        finished += KillAtRandom({QStringLiteral("loop-student"), pf.path(), photoDir.path()}, 400, &lines);
+        if (!Landed(r,
+                    KillAtRandom({QStringLiteral("loop-student"), pf.path(), photoDir.path()}, 400, &finished,
+                                 &lines),
+                    QStringLiteral("saving a student")))
+            continue;
         const QString what = QStringLiteral("saving a student, try %1").arg(i + 1);
         const QString integrity = Integrity(pf.store());
         if (integrity != QLatin1String("ok")) {
@@ -212,7 +234,8 @@ CaseResult CaseJournalRestore(const Options& o)
         SeedRecords(pf.store(), QStringLiteral("J"), 300, 4000);
         bool journalLeft = false;
         for (int attempt = 0; attempt < 40 && !journalLeft; ++attempt) {
-            KillAtRandom({QStringLiteral("churn"), pf.path()}, 300);
+            int churned = 0;
+            KillAtRandom({QStringLiteral("churn"), pf.path()}, 300, &churned);
             journalLeft = QFileInfo(journal).size() > 0;
         }
         if (!journalLeft) {

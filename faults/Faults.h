@@ -88,6 +88,9 @@ QByteArray PhotoBytes(int n, int size);
 // Runs a program to its end; returns its exit code (-1 when it did not start
 // or crashed) and its combined output.
 int RunProgram(const QString& program, const QStringList& args, QString* output, int timeoutMs = 600000);
+// How many inputs a libFuzzer run really tried, from its closing line; 0 when
+// it did not get that far.
+int FuzzerRuns(const QString& output);
 // Path of this program, for starting workers.
 QString SelfPath();
 
@@ -103,6 +106,7 @@ public:
     // Waits until a line starting with text has been printed.
     bool waitFor(const QString& text, int timeoutMs = 20000);
     void kill(); // SIGKILL, then wait for the end
+    bool running() const;
     bool finish(int timeoutMs);
     QStringList lines() const;
     int exitCode() const;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 int Tries(const Options& o, int full, int quick)
@@ -216,6 +217,13 @@ QString WorkbookProblem(const QString& path)
     return rc == 0 ? QString() : QStringLiteral("incomplete workbook: %1").arg(out.trimmed().right(200));
 }
 
+int FuzzerRuns(const QString& output)
+{
+    static const QRegularExpression done(QStringLiteral("^Done (\\d+) runs"),
+                                         QRegularExpression::MultilineOption);
+    return done.match(output).captured(1).toInt();
+}
+
 QString SelfPath()
 {
     return QCoreApplication::applicationFilePath();
@@ -264,6 +272,11 @@ void WorkerProcess::kill()
 {
     m_process->kill();
     m_process->waitForFinished(10000);
+}
+
+bool WorkerProcess::running() const
+{
+    return m_process->state() == QProcess::Running;
 }
 
 bool WorkerProcess::finish(int timeoutMs)
