@@ -23,7 +23,8 @@ bool StartAmbrix()
     try {
         EnsureRecordStore();
     } catch (const StoreError& e) {
-        Msg::Refuse(nullptr, QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message()));
+        Msg::Refuse(nullptr,
+                    QCoreApplication::translate("Ambrix", "Error %1: %2").arg(e.code()).arg(e.message()));
     }
     // The splash window opens the main window as it unloads.
     auto* splash = new frmSplash();

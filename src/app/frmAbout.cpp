@@ -30,7 +30,7 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     // Where the records are: a user looking for the file to copy it starts here.
     lblRecords = BrandLabel(this, "lblRecords", QString(), 8, false);
     lblRecords->setWordWrap(true);
-    Label5 = BrandLabel(this, "Label5", QStringLiteral("Click ->"), 9.75, false);
+    Label5 = BrandLabel(this, "Label5", tr("Click ->"), 9.75, false);
     Label4 = BrandLabel(this, "Label4", QStringLiteral("help/index.html"), 9.75, true);
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setToolTip(HelpPagePath());
@@ -39,10 +39,10 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     Label4->setFont(linkFont);
     Label4->installEventFilter(this);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo = new QPushButton(tr("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     // Enter on this button runs it; elsewhere Enter means OK (keyPressEvent).
     cmdSysInfo->setAutoDefault(true);
@@ -71,16 +71,14 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
 
 void frmAbout::load()
 {
-    setWindowTitle(QStringLiteral("About ") + Msg::AppTitle());
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(AMBRIX_VERSION_MAJOR)
-                            .arg(AMBRIX_VERSION_MINOR)
-                            .arg(AMBRIX_VERSION_PATCH));
+    setWindowTitle(tr("About ") + Msg::AppTitle());
+    lblVersion->setText(
+        tr("Version %1.%2.%3").arg(AMBRIX_VERSION_MAJOR).arg(AMBRIX_VERSION_MINOR).arg(AMBRIX_VERSION_PATCH));
     const QString store = QDir::toNativeSeparators(RecordStorePath());
     // A path has no spaces to wrap at; let it break after each separator.
     QString shown = store;
     shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
-    lblRecords->setText(QStringLiteral("Records file: ") + shown);
+    lblRecords->setText(tr("Records file: ") + shown);
     lblRecords->setToolTip(store);
 }
 
@@ -153,7 +151,7 @@ void frmAbout::StartSysInfo()
     Q_UNUSED(registered);
 #endif
     if (!started)
-        Msg::Refuse(this, QStringLiteral("System Information Is Unavailable At This Time"));
+        Msg::Refuse(this, tr("System Information Is Unavailable At This Time"));
 }
 
 bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)

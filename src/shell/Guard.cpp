@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <exception>
@@ -15,11 +16,11 @@ void RunGuarded(QWidget* parent, const std::function<void()>& work)
         work();
         return;
     } catch (const StoreError& e) {
-        text = QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message());
+        text = QCoreApplication::translate("Guard", "Error %1: %2").arg(e.code()).arg(e.message());
     } catch (const std::bad_alloc&) {
-        text = QStringLiteral("Error 7: Out of memory.");
+        text = QCoreApplication::translate("Guard", "Error 7: Out of memory.");
     } catch (const std::exception& e) {
-        text = QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what()));
+        text = QCoreApplication::translate("Guard", "Error: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     // A busy pointer set by the failed work must not stay.
     while (QApplication::overrideCursor())

@@ -2,6 +2,7 @@
 #include "shell/Locations.h"
 #include "shell/Messages.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
@@ -17,6 +18,8 @@ void OpenHelpPage(QWidget* parent)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         // The path lets the user open the page by hand.
         Msg::Refuse(parent,
-                    QStringLiteral("Error 429: No web browser could be started to show the help page.") +
-                        QStringLiteral("\n\nThe help page is %1").arg(QDir::toNativeSeparators(page)));
+                    QCoreApplication::translate(
+                        "HelpPage", "Error 429: No web browser could be started to show the help page.") +
+                        QCoreApplication::translate("HelpPage", "\n\nThe help page is %1")
+                            .arg(QDir::toNativeSeparators(page)));
 }
