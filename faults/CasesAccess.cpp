@@ -201,9 +201,9 @@ CaseResult CaseLocked(const Options& o)
         {QStringLiteral("restore"),
          [&](DialogDriver& d) { d.file(good).button(QMessageBox::Yes).button(QMessageBox::Ok); },
          [&](DialogDriver& d) { d.file(good).button(QMessageBox::Yes); }, [m] { RestoreBackup(m); }},
-        // The file is chosen before the addresses are read.
-        {QStringLiteral("e-mail list"), [&](DialogDriver& d) { d.file(list).button(QMessageBox::Ok); },
-         [&](DialogDriver& d) { d.file(list).button(QMessageBox::Ok); }, [m] { ExportEmailList(m); }},
+        // Opening the records file reads its version, before any file is chosen.
+        {QStringLiteral("e-mail list"), ok, [&](DialogDriver& d) { d.file(list).button(QMessageBox::Ok); },
+         [m] { ExportEmailList(m); }},
     };
 
     const int rounds = Tries(o, 3, 1);

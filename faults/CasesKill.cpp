@@ -7,6 +7,7 @@
 #include "maintenance/StoreCopy.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
+#include "store/AppState.h"
 #include "store/RecordStore.h"
 
 #include <QDate>
@@ -52,9 +53,16 @@ void NoteFinished(CaseResult& r, const QString& what, int finished, int tries)
 
 QString RecordsProblem(const QString& store, const QSet<QByteArray>& allowed, const QString& what)
 {
+    // Looked at before anything opens the file: opening may change its mode.
+    const QString mode = JournalModeProblem(store);
+    if (!mode.isEmpty())
+        return QStringLiteral("%1: %2").arg(what, mode);
     const QString integrity = Integrity(store);
     if (integrity != QLatin1String("ok"))
         return QStringLiteral("%1: integrity check: %2").arg(what, integrity.left(200));
+    const QString orphans = OrphanProblem(store);
+    if (!orphans.isEmpty())
+        return QStringLiteral("%1: %2").arg(what, orphans);
     if (!allowed.contains(RecordsDigest(store)))
         return QStringLiteral("%1: rows are neither the old nor the new ones").arg(what);
     return {};
@@ -66,6 +74,135 @@ void NoteLeftovers(CaseResult& r, const QString& folder, const QString& what)
     if (n > 0)
         r.note(QStringLiteral("%1 left %2 hidden temporary file(s) beside the target").arg(what).arg(n));
 }
+
+// The states a looping worker's records pass through, learnt by running the
+// same steps on a copy of the same records, one state after each step.
+class Replay
+{
+public:
+    Replay(const QString& mode, const QString& pristine) : m_mode(mode)
+    {
+        WriteAll(m_folder.path() + DefaultDatabaseFileName(), ReadAll(pristine));
+        m_states << RecordsDigest(m_folder.path() + DefaultDatabaseFileName());
+    }
+    // The records after n steps.
+    QByteArray after(int n)
+    {
+        if (n >= m_states.size()) {
+            const AppState saved = appState();
+            UseProgramFolder(m_folder.path());
+            while (n >= m_states.size()) {
+                KillStep(m_mode, int(m_states.size()) - 1);
+                m_states << RecordsDigest(m_folder.path() + DefaultDatabaseFileName());
+            }
+            appState() = saved;
+        }
+        return m_states.at(n);
+    }
+
+private:
+    QString m_mode;
+    QTemporaryDir m_folder;
+    QVector<QByteArray> m_states;
+};
+
+// Kills a worker that changes the records step by step, from the same records
+// each time. Every step it reported is in the records, and at most the one
+// step after it besides: nothing committed is lost, nothing half done is kept.
+void KillSteps(CaseResult& r, const QString& what, const QString& mode, int tries, int maxMs,
+               const std::function<void(const QString&)>& seed)
+{
+    int finished = 0;
+    ProgramFolder pf;
+    seed(pf.store());
+    const QByteArray pristine = ReadAll(pf.store());
+    Replay replay(mode, pf.store());
+    for (int i = 0; i < tries; ++i) {
+        WriteAll(pf.store(), pristine);
+        QStringList lines;
+        if (!Landed(r, KillAtRandom({mode, pf.path()}, maxMs, &finished, &lines), what))
+            continue;
+        int done = 0;
+        QString problem;
+        for (const QString& line : std::as_const(lines)) {
+            if (line.startsWith(QLatin1String("error")))
+                problem = QStringLiteral("%1, try %2: a step failed: %3").arg(what).arg(i + 1).arg(line);
+            else if (line != QLatin1String("ready"))
+                ++done;
+        }
+        if (problem.isEmpty())
+            problem =
+                RecordsProblem(pf.store(), {replay.after(done), replay.after(done + 1)},
+                               QStringLiteral("%1, try %2 after %3 steps").arg(what).arg(i + 1).arg(done));
+        r.add(problem);
+    }
+    NoteFinished(r, what, finished, tries);
+}
+
+void KillDelete(CaseResult& r, int tries)
+{
+    KillSteps(r, QStringLiteral("deleting students"), QStringLiteral("loop-delete"), tries, 400,
+              [](const QString& store) { SeedRecords(store, QStringLiteral("D"), 400, 300, 1200); });
+}
+
+void KillSignOff(CaseResult& r, int tries)
+{
+    KillSteps(r, QStringLiteral("signing off"), QStringLiteral("loop-signoff"), tries, 400,
+              [](const QString& store) { SeedRecords(store, QStringLiteral("C"), 7, 300, 100); });
+}
+
+// The list holds the old addresses or the new ones, whole; the records are
+// not touched.
+void KillEmail(CaseResult& r, int tries)
+{
+    int finished = 0;
+    QTemporaryDir a, b;
+    MakeRecordsFile(a.path() + DefaultDatabaseFileName(), QStringLiteral("A"), 4000, 10);
+    MakeRecordsFile(b.path() + DefaultDatabaseFileName(), QStringLiteral("B"), 3000, 10);
+    const QByteArray recordsA = RecordsDigest(a.path() + DefaultDatabaseFileName());
+    const QByteArray recordsB = RecordsDigest(b.path() + DefaultDatabaseFileName());
+    QTemporaryDir side;
+    const QString dest = side.filePath(QStringLiteral("emails.txt"));
+    QSet<QByteArray> lists;
+    for (const QTemporaryDir* d : {&a, &b}) {
+        QString out;
+        RunProgram(
+            SelfPath(),
+            {QStringLiteral("worker"), QStringLiteral("once"), d->path(), QStringLiteral("email"), dest},
+            &out);
+        lists << ReadAll(dest);
+    }
+    const QByteArray old = "old@example.org\r\n";
+    lists << old;
+    if (lists.size() != 3) {
+        r.add(QStringLiteral("e-mail list: the two records do not give two lists"));
+        return;
+    }
+    for (int i = 0; i < tries; ++i) {
+        WriteAll(dest, old);
+        const QString what = QStringLiteral("e-mail list, try %1").arg(i + 1);
+        if (!Landed(r,
+                    KillAtRandom({QStringLiteral("loop-email"), a.path(), dest, a.path(), b.path()}, 300,
+                                 &finished),
+                    QStringLiteral("e-mail list")))
+            continue;
+        QString problem;
+        if (!lists.contains(ReadAll(dest)))
+            problem = QStringLiteral("%1: the list is neither an old nor a new one (%2 bytes)")
+                          .arg(what)
+                          .arg(ReadAll(dest).size());
+        if (problem.isEmpty())
+            problem = RecordsProblem(a.path() + DefaultDatabaseFileName(), {recordsA},
+                                     what + QStringLiteral(", records"));
+        if (problem.isEmpty())
+            problem = RecordsProblem(b.path() + DefaultDatabaseFileName(), {recordsB},
+                                     what + QStringLiteral(", records"));
+        r.add(problem);
+    }
+    NoteLeftovers(r, side.path(), QStringLiteral("a killed e-mail export"));
+    NoteFinished(r, QStringLiteral("e-mail list"), finished, tries);
+}
+
 
 void KillRestore(CaseResult& r, int tries)
 {
@@ -207,12 +344,15 @@ void KillSave(CaseResult& r, int tries)
 
 CaseResult CaseKilled(const Options& o)
 {
-    const int tries = Tries(o, 100, 8);
+    const int tries = Tries(o, 100, 5);
     CaseResult r;
     KillRestore(r, tries);
     KillBackup(r, tries);
     KillWorkbook(r, tries);
     KillSave(r, tries);
+    KillDelete(r, tries);
+    KillSignOff(r, tries);
+    KillEmail(r, tries);
     return r;
 }
 

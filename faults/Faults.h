@@ -70,6 +70,12 @@ void MakeRecordsFile(const QString& path, const QString& tag, int students, int 
 // "ok" when the file passes the engine's full integrity check; otherwise
 // what the check or the open said. Opening rolls back a journal left behind.
 QString Integrity(const QString& path);
+// Empty when the file is in rollback-journal mode with no write-ahead log
+// beside it, read from its header without opening it; else what was found.
+QString JournalModeProblem(const QString& path);
+// Empty when every sign-off points to a student, course and instructor that
+// exist; else the first one that does not.
+QString OrphanProblem(const QString& path);
 // A digest of every row of the five tables, independent of page layout.
 QByteArray RecordsDigest(const QString& path);
 QByteArray FileDigest(const QString& path);
@@ -130,6 +136,12 @@ CaseResult CasePhotoSizes(const Options& o);     // 9
 CaseResult CaseSearchTexts(const Options& o);    // 10
 CaseResult CaseImageHeaders(const Options& o);   // 11
 CaseResult CaseExportNames(const Options& o);    // 12
+
+// Step i of a looping worker that changes the records ("loop-delete",
+// "loop-signoff"), through the store functions the windows call; returns the
+// line it reports. The same steps from the same records give the same rows,
+// so the suite can replay them to learn each state the records pass through.
+QString KillStep(const QString& mode, int i);
 
 // The worker side: `ambrix-faults worker <mode> ...`.
 int RunWorker(const QStringList& args);

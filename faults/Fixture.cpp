@@ -2,6 +2,7 @@
 
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -124,12 +126,53 @@ QString Integrity(const QString& path)
     }
 }
 
+QString JournalModeProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the records file cannot be read");
+    const QByteArray header = f.read(100);
+    // Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for a
+    // write-ahead log.
+    if (header.size() == 100 && (header.at(18) != 1 || header.at(19) != 1))
+        return QStringLiteral("the records file is left in write-ahead-log mode (%1, %2)")
+            .arg(int(header.at(18)))
+            .arg(int(header.at(19)));
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return QStringLiteral("a write-ahead log is left beside the records file");
+    return {};
+}
+
+QString OrphanProblem(const QString& path)
+{
+    try {
+        Database db(path);
+        Statement st(db, QStringLiteral("SELECT sc.ID, sc.Student_ID, sc.Course_ID, sc.Instructor_ID, "
+                                        "s.ID IS NULL, c.ID IS NULL, i.ID IS NULL FROM Student_Courses AS sc "
+                                        "LEFT JOIN Students AS s ON s.ID = sc.Student_ID "
+                                        "LEFT JOIN Courses AS c ON c.ID = sc.Course_ID "
+                                        "LEFT JOIN Instructors AS i ON i.ID = sc.Instructor_ID "
+                                        "WHERE s.ID IS NULL OR c.ID IS NULL OR i.ID IS NULL LIMIT 1"));
+        if (!st.step())
+            return {};
+        const char* gone = st.integer(4) ? "student" : st.integer(5) ? "course" : "instructor";
+        return QStringLiteral("sign-off %1 points to %2 %3, which is gone")
+            .arg(st.integer(0))
+            .arg(QLatin1String(gone))
+            .arg(st.integer(st.integer(4)   ? 1
+                            : st.integer(5) ? 2
+                                            : 3));
+    } catch (const StoreError& e) {
+        return QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message());
+    }
+}
+
 QByteArray RecordsDigest(const QString& path)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     try {
         Database db(path);
-        for (const QString& table : RecordStoreTables()) {
+        for (const QString& table : Schema::TableNames()) {
             hash.addData(table.toUtf8());
             Statement st(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table));
             while (st.step()) {

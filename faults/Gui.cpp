@@ -118,10 +118,10 @@ int ReadOnlyWorker(const QString& goodBackup, Say say)
         Drive(
             [&](DialogDriver& d) { d.file(folder + QStringLiteral("/backup.mdb")).button(QMessageBox::Ok); },
             [m] { BackupDatabase(m); }));
-    report(
-        QStringLiteral("restore"),
-        Drive([&](DialogDriver& d) { d.file(goodBackup).button(QMessageBox::Yes).button(QMessageBox::Ok); },
-              [m] { RestoreBackup(m); }));
+    report(QStringLiteral("restore"),
+           // Restore finds out that it cannot write before it asks its question.
+           Drive([&](DialogDriver& d) { d.file(goodBackup).button(QMessageBox::Ok); },
+                 [m] { RestoreBackup(m); }));
     report(
         QStringLiteral("e-mail list"),
         Drive(

@@ -11,6 +11,7 @@
 #include "reports/ReportRecords.h"
 #include "store/RecordStore.h"
 #include "students/StudentRecords.h"
+#include "training/SignOffRecords.h"
 
 #include <QDate>
 #include <QFile>
@@ -53,6 +54,36 @@ void Restore(const QString& source)
     RestoreRecordStore(source);
 }
 
+} // namespace
+
+QString KillStep(const QString& mode, int i)
+{
+    if (mode == QLatin1String("loop-delete")) {
+        // Students in order, each with its sign-offs, as the details view
+        // deletes them.
+        DeleteStudent(i + 1);
+        return QStringLiteral("deleted %1").arg(i + 1);
+    }
+    if (mode == QLatin1String("loop-signoff")) {
+        // Two sign-offs added, then the newest taken back, as the course
+        // editor does; course and instructor 1 are the seeded ones.
+        if (i % 3 == 2) {
+            auto db = OpenRecordStore();
+            const qint32 newest =
+                qint32(db->scalar(QStringLiteral("SELECT max(ID) FROM Student_Courses")).toLongLong());
+            db.reset();
+            DeleteSignOffs({newest});
+            return QStringLiteral("removed %1").arg(newest);
+        }
+        const SignOffAdd added = AddSignOff(1 + i % 7, 1, 1, QDate(2020, 1, 1).addDays(i));
+        if (added.missing != SignOffAdd::None)
+            throw StoreError(12, QStringLiteral("a row of the sign-off is missing"));
+        return QStringLiteral("signed %1").arg(added.id);
+    }
+    throw StoreError(1, QStringLiteral("no such step: ") + mode);
+}
+
+namespace {
 // Runs step over and over until the process is killed; errors are reported
 // and the loop goes on, as the program would after showing them.
 int Loop(const std::function<QString(int)>& step)
@@ -103,6 +134,19 @@ int LoopMode(const QString& mode, const QStringList& a)
                 CardSave::Saved)
                 return QStringLiteral("changed meanwhile %1").arg(v);
             return QStringLiteral("saved %1").arg(v);
+        });
+    }
+    if (mode == QLatin1String("loop-delete") || mode == QLatin1String("loop-signoff"))
+        return Loop([&](int i) { return KillStep(mode, i); });
+    if (mode == QLatin1String("loop-email")) {
+        // a: the list, then the program folders to read from in turn, so that
+        // every export changes the list.
+        return Loop([&](int i) {
+            UseProgramFolder(a.at(1 + i % (a.size() - 1)));
+            QString error;
+            if (!ExportEmails(a.at(0), &error))
+                return QStringLiteral("not written: ") + error;
+            return QStringLiteral("written %1").arg(i);
         });
     }
     if (mode == QLatin1String("churn")) {

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     }
 
     const QList<Case> cases = {
-        {1, "killed during restore, backup, workbook, save", CaseKilled},
+        {1, "killed while writing", CaseKilled},
         {2, "write killed, then restore", CaseJournalRestore},
         {3, "restore from bad files", CaseBadRestore},
         {4, "records file or side files, other spellings", CaseOtherSpelling},

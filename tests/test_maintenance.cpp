@@ -4,6 +4,7 @@
 #include "maintenance/StoreCopy.h"
 #include "shell/ListView.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 #include "students/Student_Search.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ QStringList Dump(const QString& path)
 {
     Database db(path, Database::OpenMode::ReadOnly);
     QStringList rows;
-    for (const QString& table : RecordStoreTables()) {
+    for (const QString& table : Schema::TableNames()) {
         Statement q(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
         while (q.step()) {
             QStringList cells{table};

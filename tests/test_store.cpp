@@ -4,6 +4,7 @@
 #include "store/DateKey.h"
 #include "store/Pattern.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +54,10 @@ private slots:
     {
         TestEnv env;
         auto db = env.open();
-        QCOMPARE(db->scalar(QStringLiteral("PRAGMA application_id")).toInt(), kApplicationId);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA application_id")).toInt(), Schema::ApplicationId);
         QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
-        for (const QString& table : RecordStoreTables())
-            QVERIFY(RecordStoreFields(table).contains(QStringLiteral("ID")));
+        for (const QString& table : Schema::TableNames())
+            QVERIFY(Schema::ColumnNames(table).contains(QStringLiteral("ID")));
     }
 
     void lookupsUseIndexes_data()

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "app/frmSplash.h"
+#include "maintenance/StoreCopy.h"
 #include "shell/Locations.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
@@ -17,6 +18,9 @@ bool StartAmbrix()
     if (s.DataFolder.isEmpty())
         s.DataFolder = Locations::RecordsFolderFor(s.ProgramFolder);
     s.DatabaseFileName = DefaultDatabaseFileName();
+    // A restore that was stopped half-way (the machine went down) left its
+    // private folder; the records themselves are the old ones or the new.
+    RemoveRestoreLeftovers();
     // At the first start there is no records file yet: make an empty one. A
     // folder that cannot be made shows up as the store's own error below.
     QDir().mkpath(s.DataFolder);

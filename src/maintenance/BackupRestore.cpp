@@ -3,8 +3,11 @@
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/ProgressTask.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
+#include "store/Database.h"
+#include "store/RecordStore.h"
 
 namespace {
 const QString kStoreFilter = QStringLiteral("Database Files (*.mdb)|*.mdb");
@@ -14,8 +17,26 @@ FileDialogSetup RestoreDialog()
     FileDialogSetup setup;
     setup.title = QStringLiteral("Restore Backup");
     setup.filter = kStoreFilter;
-    setup.startFolder = appState().ProgramFolder;
+    setup.startFolder = RecordsFolder();
     return setup;
+}
+
+// Runs a copy behind the progress dialog; its Cancel stops the copy, which
+// then leaves nothing behind.
+TaskOutcome RunCopy(QWidget* parent, const QString& label,
+                    const std::function<void(const CopyProgress&)>& work)
+{
+    return RunWithProgress(parent, label, [&work](TaskProgress& progress) {
+        try {
+            work([&progress](qint64 done, qint64 total) {
+                progress.report(done, total);
+                return !progress.cancelled();
+            });
+        } catch (const StoreError& e) {
+            if (e.code() != kCopyStopped || !progress.cancelled())
+                throw;
+        }
+    });
 }
 } // namespace
 
@@ -25,12 +46,12 @@ void BackupDatabase(QWidget* parent)
         OutputChoice choice;
         choice.title = QStringLiteral("Backup Database");
         choice.filter = kStoreFilter;
-        choice.startFolder = appState().ProgramFolder;
+        choice.startFolder = RecordsFolder();
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
-        BusyPointer busy(parent);
-        BackupRecordStore(path);
+        RunCopy(parent, QStringLiteral("Writing the backup..."),
+                [&path](const CopyProgress& progress) { BackupRecordStore(path, progress); });
     });
 }
 
@@ -44,7 +65,15 @@ void RestoreBackup(QWidget* parent)
                 "to restore from!"));
         if (path.isEmpty())
             return;
-        switch (CheckBackupFile(path)) {
+        // The backup is read once, before the question: what the user
+        // agrees to is what is put in place, whatever becomes of the file.
+        PreparedRestore restore;
+        BackupCheck check = BackupCheck::NotOurs;
+        if (RunCopy(parent, QStringLiteral("Reading the backup..."), [&](const CopyProgress& progress) {
+                check = restore.prepare(path, progress);
+            }) != TaskOutcome::Finished)
+            return;
+        switch (check) {
         case BackupCheck::Missing:
             return; // a name typed for a file that is not there: nothing to restore
         case BackupCheck::NotOurs:
@@ -59,8 +88,15 @@ void RestoreBackup(QWidget* parent)
                                "the current data?"),
                 QStringLiteral("Restore Database?")))
             return;
-        BusyPointer busy(parent);
-        RestoreRecordStore(path);
+        // Putting the records in place is one step that cannot be stopped
+        // half-way: a Cancel waits for it to end.
+        bool replaced = false;
+        RunWithProgress(parent, QStringLiteral("Restoring the records..."), [&](TaskProgress&) {
+            restore.commit();
+            replaced = true;
+        });
+        if (!replaced)
+            return;
         // Open windows read their records afresh; a form keeps what it
         // loaded, and its save then finds the card changed.
         emit changeNotifier().recordsReplaced();

@@ -1,44 +1,84 @@
 #include "maintenance/StoreCopy.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
-// Copies every page of from into to; to's previous contents are replaced in
-// one write transaction of to.
-void CopyDatabase(Database& from, Database& to)
+constexpr int kLockWaitMs = 4000; // as long as any operation waits for a busy records file
+constexpr qint64 kMaxId = std::numeric_limits<qint32>::max();
+
+QString Reason(int err)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!backup)
-        to.check(sqlite3_errcode(to.handle()));
-    const int stepRc = sqlite3_backup_step(backup, -1);
-    const int finishRc = sqlite3_backup_finish(backup);
-    // A busy source or destination ends the step with BUSY or LOCKED; the
-    // busy timeout of both connections has already been waited out by then.
-    if (stepRc != SQLITE_DONE)
-        to.check(stepRc == SQLITE_OK ? SQLITE_ERROR : stepRc);
-    to.check(finishRc);
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString Quote(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Calls progress, and ends the work when it answers "stop".
+void Report(const CopyProgress& progress, qint64 done, qint64 total)
+{
+    if (progress && !progress(done, total))
+        throw StoreError(kCopyStopped, QStringLiteral("Stopped."));
+}
+
+// The file that the records path leads to. A link to the records stays a
+// link; the file it names is the one replaced, so the private folder must be
+// on its file system.
+QString RecordsTarget()
+{
+    const QString path = RecordStorePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+QString LeftoverPrefix()
+{
+    return QLatin1Char('.') + QFileInfo(RecordsTarget()).fileName() + QStringLiteral(".restore-");
+}
+
+void WriteAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw StoreError(SQLITE_IOERR, Reason(n < 0 ? errno : ENOSPC));
+        data += n;
+        size -= n;
+    }
 }
 
 // Writes the bytes of the open records file to a new file at temp, from one
-// consistent state: the caller holds a read transaction, which keeps every
-// writer out of the file (it keeps a rollback journal, so a writer changes the
+// consistent state: the caller holds a read transaction, and in rollback-
+// journal mode that keeps every writer out of the file (a writer changes the
 // file only under an exclusive lock). The bytes are read through SQLite's own
 // handle: opening the file a second time would drop SQLite's locks when that
 // descriptor closed.
-void SnapshotToFile(Database& source, const QString& temp)
+void SnapshotToFile(Database& source, const QString& temp, const CopyProgress& progress)
 {
     sqlite3_file* file = nullptr;
     source.check(sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
@@ -49,39 +89,331 @@ void SnapshotToFile(Database& source, const QString& temp)
 
     // O_EXCL: never write through a link planted under the temporary name.
     const int out =
-        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    auto fail = [&](int err) {
-        if (out >= 0)
-            ::close(out);
-        throw StoreError(SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(err)));
-    };
+        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
-        fail(errno);
-    constexpr sqlite3_int64 kChunk = 4 * 1024 * 1024;
-    QByteArray buffer(int(kChunk), Qt::Uninitialized);
-    for (sqlite3_int64 offset = 0; offset < size;) {
-        const int n = int(std::min(kChunk, size - offset));
-        source.check(file->pMethods->xRead(file, buffer.data(), n, offset));
-        for (int done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail(errno);
-            }
-            done += int(w);
+        throw StoreError(SQLITE_IOERR, Reason(errno));
+    try {
+        constexpr sqlite3_int64 kChunk = 4 * 1024 * 1024;
+        QByteArray buffer(int(kChunk), Qt::Uninitialized);
+        for (sqlite3_int64 offset = 0; offset < size;) {
+            Report(progress, offset, size);
+            const int n = int(std::min(kChunk, size - offset));
+            source.check(file->pMethods->xRead(file, buffer.data(), n, offset));
+            WriteAll(out, buffer.constData(), n);
+            offset += n;
         }
-        offset += n;
+    } catch (...) {
+        ::close(out);
+        throw;
     }
-    // On disk before it takes the chosen name.
-    if (::fsync(out) != 0)
-        fail(errno);
     if (::close(out) != 0)
-        throw StoreError(SQLITE_IOERR, QString::fromLocal8Bit(std::strerror(errno)));
+        throw StoreError(SQLITE_IOERR, Reason(errno));
+}
+
+// Another program (or a window of this one) holds the records file in
+// write-ahead-log mode and kept it there: the file's bytes miss what the log
+// holds, so the engine copies the pages instead, and the copy is put back
+// into rollback-journal mode.
+void CopyFromLog(Database& source, const QString& temp)
+{
+    Database to(temp, Database::OpenMode::ReadWriteCreate);
+    source.copyInto(to);
+    to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
+// Kinds of failure that a backup's own contents cause: the file is not ours
+// or is damaged. Anything else (a full disk, no memory, a stop) is reported.
+bool BlamesTheBackup(int code)
+{
+    switch (code) {
+    case SQLITE_ERROR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_FORMAT:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+    case SQLITE_SCHEMA:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class ReadOutcome
+{
+    Copied,
+    Missing,
+    NotAFile,
+};
+
+// Reads source once, into dest. A FIFO or a device is never opened for
+// reading in earnest: it would block or never end.
+ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const CopyProgress& progress,
+                           qint64* size)
+{
+    const int in =
+        ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadOutcome::Missing;
+        throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The backup \"%1\" could not be read: %2")
+                                              .arg(QDir::toNativeSeparators(source), Reason(errno)));
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeIn{in};
+    struct stat st = {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadOutcome::NotAFile;
+
+    const int out =
+        ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        throw StoreError(SQLITE_IOERR, Reason(errno));
+    Closer closeOut{out};
+    const qint64 expected = qMax<qint64>(st.st_size, 1);
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        Report(progress, done, expected);
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw StoreError(SQLITE_IOERR, QStringLiteral("The backup \"%1\" could not be read: %2")
+                                               .arg(QDir::toNativeSeparators(source), Reason(errno)));
+        if (n == 0)
+            break;
+        WriteAll(out, buffer.constData(), n);
+        done += n;
+    }
+    *size = done;
+    return ReadOutcome::Copied;
+}
+
+// A connection on a file that came from outside: the schema it carries may
+// have been written by anyone, so nothing in it runs with our functions and
+// damaged pages are caught early.
+void Distrust(Database& db)
+{
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    db.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    db.exec(QStringLiteral("PRAGMA cell_size_check=ON"));
+}
+
+// The checks on the copy of the backup as it came. False: not ours.
+bool LooksLikeOurs(Database& raw, qint64 size)
+{
+    // quick_check answers "ok" in one row, else a row per problem.
+    Statement check(raw, QStringLiteral("PRAGMA quick_check"));
+    if (!check.step() || check.text(0) != QLatin1String("ok") || check.step())
+        return false;
+    // A file cut short can pass the check when the missing bytes were
+    // unused; a whole file is exactly as long as its pages.
+    const qint64 pageSize = raw.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 pageCount = raw.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    if (pageSize <= 0 || size != pageSize * pageCount)
+        return false;
+    // Another program's mark: not ours, whatever its tables. No mark: a
+    // records file made before the mark existed.
+    const qint64 mark = raw.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    return mark == Schema::ApplicationId || mark == 0;
+}
+
+// Triggers and views of a backup are none of ours: they go before anything
+// else runs on the copy, so that none of them can act.
+void DropForeignObjects(Database& raw)
+{
+    QStringList drops;
+    {
+        Statement q(raw,
+                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger','view') "
+                                   "ORDER BY type='view'"));
+        while (q.step())
+            drops << QStringLiteral("DROP %1 IF EXISTS %2").arg(q.text(0).toUpper(), Quote(q.text(1)));
+    }
+    if (drops.isEmpty())
+        return;
+    Transaction tx(raw);
+    for (const QString& drop : drops)
+        raw.exec(drop);
+    tx.commit();
+}
+
+bool HasOurTables(Database& raw)
+{
+    for (const QString& table : Schema::TableNames()) {
+        const QVariant type = raw.scalar(
+            QStringLiteral("SELECT type FROM sqlite_master WHERE name=?1 COLLATE NOCASE"), {table});
+        if (type.toString() != QLatin1String("table"))
+            return false;
+        QSet<QString> have;
+        Statement cols(raw, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table});
+        while (cols.step())
+            have.insert(cols.text(0).toLower());
+        for (const QString& field : Schema::ColumnNames(table))
+            if (!have.contains(field.toLower()))
+                return false;
+    }
+    return true;
+}
+
+// Each table's ID counter, so that a new row gets an ID above every row the
+// backup ever held. False when a counter is not a whole number within 32 bits.
+bool ReadIdCounters(Database& raw, QHash<QString, qint64>* counters)
+{
+    if (raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"))
+            .toInt() == 0)
+        return true;
+    const QStringList tables = Schema::TableNames();
+    Statement q(raw, QStringLiteral("SELECT name, seq, typeof(seq) FROM sqlite_sequence"));
+    while (q.step()) {
+        QString name;
+        for (const QString& t : tables)
+            if (t.compare(q.text(0), Qt::CaseInsensitive) == 0)
+                name = t;
+        if (name.isEmpty())
+            continue;
+        if (q.text(2) != QLatin1String("integer") || q.integer(1) < 0 || q.integer(1) > kMaxId)
+            return false;
+        (*counters)[name] = qMax(counters->value(name), q.integer(1));
+    }
+    return true;
+}
+
+struct Column
+{
+    QString name;
+    QString rule; // an SQL condition a value of the backup must meet
+};
+
+// The rules come from the fresh records' own declarations: whole numbers
+// within 32 bits (an ID from 1 up), texts as text, the photo as bytes.
+QVector<Column> ColumnsOf(Database& fresh, const QString& table)
+{
+    QVector<Column> columns;
+    Statement q(
+        fresh, QStringLiteral("SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1, 'main')"),
+        {table});
+    while (q.step()) {
+        const QString name = Quote(q.text(0));
+        const QString type = q.text(1);
+        const bool key = q.integer(3) != 0;
+        QString rule;
+        if (type.contains(QLatin1String("INT")))
+            rule = QStringLiteral("(typeof(%1)='integer' AND %1 BETWEEN %2 AND %3)")
+                       .arg(name)
+                       .arg(key ? 1 : std::numeric_limits<qint32>::min())
+                       .arg(kMaxId);
+        else if (type == QLatin1String("TEXT"))
+            rule = QStringLiteral("typeof(%1)='text'").arg(name);
+        else if (type == QLatin1String("BLOB"))
+            rule = QStringLiteral("typeof(%1)='blob'").arg(name);
+        else
+            throw StoreError(SQLITE_INTERNAL, QStringLiteral("No rule for the field %1.%2").arg(table, name));
+        if (q.integer(2) == 0 && !key)
+            rule = QStringLiteral("(%1 IS NULL OR %2)").arg(name, rule);
+        columns.append({name, rule});
+    }
+    return columns;
+}
+
+// Copies the backup's rows (attached as "src") into fresh, table by table,
+// after checking every value against our fields. False: a value is not one
+// that our records can hold.
+bool CopyRows(Database& fresh, const QHash<QString, qint64>& counters, const CopyProgress& progress,
+              qint64 doneBefore, qint64 total)
+{
+    const QStringList tables = Schema::TableNames();
+    QHash<QString, qint64> rowCounts;
+    qint64 allRows = 0;
+    for (const QString& table : tables) {
+        rowCounts[table] =
+            fresh.scalar(QStringLiteral("SELECT count(*) FROM src.%1").arg(Quote(table))).toLongLong();
+        allRows += rowCounts[table];
+    }
+    constexpr int kChunk = 5000;
+    qint64 rowsDone = 0;
+    Transaction tx(fresh);
+    for (const QString& table : tables) {
+        const QVector<Column> columns = ColumnsOf(fresh, table);
+        QStringList names, rules;
+        for (const Column& c : columns) {
+            names << c.name;
+            rules << c.rule;
+        }
+        const QString from = QStringLiteral("src.%1").arg(Quote(table));
+        const qint64 wrong = fresh
+                                 .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT (%2)")
+                                             .arg(from, rules.join(QLatin1String(" AND "))))
+                                 .toLongLong();
+        if (wrong > 0)
+            return false;
+        const QString list = names.join(QLatin1Char(','));
+        Statement insert(fresh, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 WHERE ID > ?1 "
+                                               "ORDER BY ID LIMIT %4")
+                                    .arg(Quote(table), list, from)
+                                    .arg(kChunk));
+        qint64 last = 0;
+        for (;;) {
+            insert.reset();
+            sqlite3_bind_int64(insert.handle(), 1, last);
+            while (insert.step()) {
+            }
+            const int added = fresh.changes();
+            if (added == 0)
+                break;
+            rowsDone += added;
+            last = fresh.scalar(QStringLiteral("SELECT max(ID) FROM main.%1").arg(Quote(table))).toLongLong();
+            Report(progress, doneBefore + (total - doneBefore) * rowsDone / qMax<qint64>(allRows, 1), total);
+        }
+        if (fresh.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(Quote(table))).toLongLong() !=
+            rowCounts.value(table))
+            return false;
+        const qint64 counter = counters.value(table, 0);
+        if (counter > 0) {
+            fresh.exec(QStringLiteral("UPDATE main.sqlite_sequence SET seq=max(seq, ?2) WHERE name=?1"),
+                       {table, counter});
+            if (fresh.changes() == 0)
+                fresh.exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                           {table, counter});
+        }
+    }
+    tx.commit();
+    return true;
+}
+
+// Takes the engine's exclusive lock on the records file through the
+// engine's own file handle, without reading a page of it: other connections
+// (in this process or another) then keep out exactly as they would for a
+// writer, however damaged the file is.
+void LockExclusively(Database& db, sqlite3_file* file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (const int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
+        for (;;) {
+            const int rc = file->pMethods->xLock(file, level);
+            if (rc == SQLITE_OK)
+                break;
+            if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() > kLockWaitMs) {
+                file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+                db.check(rc);
+            }
+            QThread::msleep(10);
+        }
+    }
 }
 } // namespace
 
-void BackupRecordStore(const QString& dest)
+// ---------------------------------------------------------------- Backup
+
+void BackupRecordStore(const QString& dest, const CopyProgress& progress)
 {
     auto source = OpenRecordStore();
     const QString temp = SiblingTempPath(dest);
@@ -91,8 +423,13 @@ void BackupRecordStore(const QString& dest)
             // another copy of the program writes.
             Transaction snapshot(*source, Transaction::Kind::Read);
             try {
-                SnapshotToFile(*source, temp);
+                if (source->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
+                    CopyFromLog(*source, temp);
+                else
+                    SnapshotToFile(*source, temp, progress);
             } catch (const StoreError& e) {
+                if (e.code() == kCopyStopped)
+                    throw;
                 throw StoreError(
                     e.code(),
                     QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, e.message()));
@@ -108,56 +445,210 @@ void BackupRecordStore(const QString& dest)
     }
 }
 
+// ---------------------------------------------------------------- Restore
+
+PreparedRestore::~PreparedRestore()
+{
+    discard();
+}
+
+void PreparedRestore::discard()
+{
+    m_prepared.clear();
+    if (m_folder.isEmpty())
+        return;
+    QDir(m_folder).removeRecursively();
+    m_folder.clear();
+    if (m_folderLock >= 0)
+        ::close(m_folderLock);
+    m_folderLock = -1;
+}
+
+BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& progress)
+{
+    discard();
+    if (!QFileInfo::exists(backup) && !QFileInfo(backup).isSymLink())
+        return BackupCheck::Missing;
+
+    // The private folder, beside the records so that the finished file can
+    // be renamed onto them, and locked so that a start of another copy of
+    // the program does not take it for a leftover.
+    const QFileInfo records(RecordsTarget());
+    QByteArray name =
+        QFile::encodeName(records.absolutePath() + QLatin1Char('/') + LeftoverPrefix()) + "XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS)
+            throw StoreError(SQLITE_READONLY,
+                             QStringLiteral("The records cannot be restored: you may not write to the folder "
+                                            "\"%1\". Nothing was changed.")
+                                 .arg(QDir::toNativeSeparators(records.absolutePath())));
+        throw StoreError(
+            SQLITE_CANTOPEN,
+            QStringLiteral("The records cannot be restored into the folder \"%1\": %2. Nothing was "
+                           "changed.")
+                .arg(QDir::toNativeSeparators(records.absolutePath()), Reason(err)));
+    }
+    m_folder = QFile::decodeName(name);
+    m_folderLock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderLock >= 0)
+        ::flock(m_folderLock, LOCK_EX | LOCK_NB);
+
+    try {
+        const QString rawPath = m_folder + QStringLiteral("/backup");
+        qint64 size = 0;
+        // Reading counts for the first half of the bar, building for the second.
+        const CopyProgress firstHalf = [&progress](qint64 done, qint64 total) {
+            return !progress || progress(done, total * 2);
+        };
+        switch (ReadBackupOnce(backup, rawPath, firstHalf, &size)) {
+        case ReadOutcome::Missing:
+            discard();
+            return BackupCheck::Missing;
+        case ReadOutcome::NotAFile:
+            discard();
+            return BackupCheck::NotOurs;
+        case ReadOutcome::Copied:
+            break;
+        }
+        const qint64 total = qMax<qint64>(size, 1) * 2;
+
+        QHash<QString, qint64> counters;
+        const QString freshPath = m_folder + QLatin1Char('/') + records.fileName();
+        bool ours = false;
+        int fileVersion = 0;
+        try {
+            {
+                Database raw(rawPath, Database::OpenMode::ReadWrite);
+                Distrust(raw);
+                ours = LooksLikeOurs(raw, size);
+                if (ours) {
+                    DropForeignObjects(raw);
+                    fileVersion = Schema::Version(raw);
+                    if (fileVersion > Schema::CurrentVersion)
+                        ours = false;
+                    else {
+                        // An older backup is brought up to date in its copy,
+                        // by the steps that bring the records file up to date.
+                        Schema::MigrateToCurrent(raw);
+                        ours = HasOurTables(raw) && ReadIdCounters(raw, &counters);
+                    }
+                }
+            }
+            if (ours) {
+                CreateRecordStore(freshPath);
+                Database fresh(freshPath, Database::OpenMode::ReadWrite);
+                fresh.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+                fresh.exec(QStringLiteral("ATTACH ?1 AS src"), {rawPath});
+                ours = CopyRows(fresh, counters, progress, total / 2, total);
+                fresh.exec(QStringLiteral("DETACH src"));
+                if (ours) {
+                    Statement check(fresh, QStringLiteral("PRAGMA main.integrity_check"));
+                    ours = check.step() && check.text(0) == QLatin1String("ok") && !check.step();
+                }
+            }
+        } catch (const StoreError& e) {
+            if (!BlamesTheBackup(e.code()))
+                throw;
+            ours = false;
+        }
+        if (fileVersion > Schema::CurrentVersion)
+            throw StoreError(
+                SQLITE_ERROR,
+                QStringLiteral("The backup \"%1\" was written by a newer version of Ambrix (file "
+                               "version %2; this program knows versions up to %3). Please restore "
+                               "it with the newer program. Nothing was changed.")
+                    .arg(QDir::toNativeSeparators(backup))
+                    .arg(fileVersion)
+                    .arg(Schema::CurrentVersion));
+        if (!ours) {
+            discard();
+            return BackupCheck::NotOurs;
+        }
+        QFile::remove(rawPath);
+        Report(progress, total, total);
+        m_prepared = freshPath;
+        return BackupCheck::Ok;
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+void PreparedRestore::commit()
+{
+    if (m_prepared.isEmpty())
+        throw StoreError(SQLITE_MISUSE, QStringLiteral("No backup was prepared for the restore."));
+    const QString target = RecordsTarget();
+    std::unique_ptr<Database> old;
+    sqlite3_file* file = nullptr;
+    if (QFileInfo::exists(target)) {
+        old = std::make_unique<Database>(target, Database::OpenMode::ReadWrite);
+        old->check(sqlite3_file_control(old->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+        if (!file || !file->pMethods)
+            throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The records file is not open."));
+        LockExclusively(*old, file);
+    }
+    struct Unlock
+    {
+        sqlite3_file* file;
+        ~Unlock()
+        {
+            if (file)
+                file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        }
+    } unlock{file};
+
+    // A journal or log beside the records belongs to the file being
+    // replaced; left there, the engine would play it into the new one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = target + QLatin1String(suffix);
+        if ((QFileInfo::exists(side) || QFileInfo(side).isSymLink()) && !QFile::remove(side))
+            throw StoreError(
+                SQLITE_CANTOPEN,
+                QStringLiteral("The file \"%1\" could not be removed.").arg(QDir::toNativeSeparators(side)));
+    }
+    QString why;
+    if (!ReplaceFile(m_prepared, target, &why))
+        throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The records file \"%1\" could not be replaced: %2")
+                                              .arg(QDir::toNativeSeparators(target), why));
+    m_prepared.clear();
+    discard();
+}
+
 BackupCheck CheckBackupFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return BackupCheck::Missing;
-    if (!info.isFile())
-        return BackupCheck::NotOurs;
-    try {
-        Database db(path, Database::OpenMode::ReadOnly);
-        // quick_check answers "ok" in one row, else a row per problem.
-        Statement check(db, QStringLiteral("PRAGMA quick_check"));
-        if (!check.step() || check.text(0) != QLatin1String("ok") || check.step())
-            return BackupCheck::NotOurs;
-        // A file cut short can pass the check when the missing bytes were
-        // unused; a whole file is exactly as long as its pages.
-        const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-        if (pageSize <= 0 || info.size() != pageSize * pageCount)
-            return BackupCheck::NotOurs;
-        // Another program's mark: not ours, whatever its tables. No mark: a
-        // records file made before the mark existed.
-        const qint64 mark = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-        if (mark != kApplicationId && mark != 0)
-            return BackupCheck::NotOurs;
-        // Marked or not, every table and field must be there.
-        for (const QString& table : RecordStoreTables()) {
-            QSet<QString> have;
-            Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-            while (cols.step())
-                have.insert(cols.text(0).toLower());
-            for (const QString& field : RecordStoreFields(table))
-                if (!have.contains(field.toLower()))
-                    return BackupCheck::NotOurs;
-        }
-        return BackupCheck::Ok;
-    } catch (const StoreError& e) {
-        // A file that another program holds locked may well be ours: say so
-        // rather than calling it foreign.
-        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
-            throw;
-        return BackupCheck::NotOurs;
-    }
+    PreparedRestore restore;
+    return restore.prepare(path);
 }
 
 void RestoreRecordStore(const QString& source)
 {
-    Database from(source, Database::OpenMode::ReadOnly);
-    auto to = OpenRecordStore();
-    CopyDatabase(from, *to);
-    // The copy brings the source's header along; the records file always
-    // keeps a rollback journal beside it, never a write-ahead log.
-    to->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    PreparedRestore restore;
+    if (restore.prepare(source) != BackupCheck::Ok)
+        throw StoreError(
+            SQLITE_NOTADB,
+            QStringLiteral("\"%1\" is not an Ambrix backup.").arg(QDir::toNativeSeparators(source)));
+    restore.commit();
+}
+
+void RemoveRestoreLeftovers()
+{
+    const QFileInfo records(RecordsTarget());
+    const QString prefix = LeftoverPrefix();
+    const QDir folder(records.absolutePath());
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.fileName().startsWith(prefix))
+            continue;
+        const int fd = ::open(QFile::encodeName(entry.filePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A restore that is running holds its folder's lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(entry.filePath()).removeRecursively();
+        ::close(fd);
+    }
 }

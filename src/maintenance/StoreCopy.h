@@ -1,18 +1,26 @@
 #pragma once
 // Copies of the records file: backup, restore, and the checks around them.
-// Copies go through SQLite's online backup API, never through a byte copy:
-// a byte copy taken while another copy of the program writes is damaged,
-// and opening the file with anything else while a connection is open drops
-// SQLite's locks. Failures are thrown as StoreError; nothing here shows a
-// message.
+// A backup is read from the records file under the engine's read lock, never
+// by copying the file's bytes behind the engine's back. A restore never reads
+// the records file it replaces (it may be damaged): it builds fresh records
+// from the backup's rows in a private folder beside them and renames them
+// into place. Failures are thrown as StoreError; nothing here shows a message.
 
 #include "store/FileReplace.h"
 
 #include <QString>
 
+#include <functional>
+
+// Told how far the work has got (done of total); answers false to stop it.
+using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// The code of the StoreError thrown when a progress callback stopped the work.
+constexpr int kCopyStopped = 9; // the engine's SQLITE_INTERRUPT
+
 // Writes a copy of the records file to dest, replacing dest only once the
 // copy is complete.
-void BackupRecordStore(const QString& dest);
+void BackupRecordStore(const QString& dest, const CopyProgress& progress = {});
 
 enum class BackupCheck
 {
@@ -20,8 +28,39 @@ enum class BackupCheck
     Missing, // no such file
     NotOurs, // anything else
 };
-BackupCheck CheckBackupFile(const QString& path);
 
-// Replaces the records' contents by those of source in one transaction: it
-// happens completely or not at all.
+// A backup read once into fresh records of our own schema, checked, and
+// waiting in a private folder beside the records file to replace it. What
+// was checked is what a commit puts in place, whatever happens to the backup
+// file meanwhile. Dropped without a commit, it leaves nothing behind.
+class PreparedRestore
+{
+public:
+    PreparedRestore() = default;
+    ~PreparedRestore();
+    PreparedRestore(const PreparedRestore&) = delete;
+    PreparedRestore& operator=(const PreparedRestore&) = delete;
+
+    // Reads backup and builds the fresh records from its rows. Throws for
+    // what is not the backup's fault (a full disk, a stop asked for).
+    BackupCheck prepare(const QString& backup, const CopyProgress& progress = {});
+    // Replaces the records file by the prepared records in one step. Waits
+    // while another program holds the records file, then reports it busy.
+    void commit();
+
+private:
+    void discard();
+    QString m_folder;
+    int m_folderLock = -1;
+    QString m_prepared;
+};
+
+// Whether path holds a backup that a restore would accept.
+BackupCheck CheckBackupFile(const QString& path);
+// Prepares and commits in one go; throws when source is not a backup of ours.
 void RestoreRecordStore(const QString& source);
+
+// Removes the private folders that restores stopped half-way (by a crash or a
+// kill) left beside the records file. Folders that a running restore holds
+// are left alone.
+void RemoveRestoreLeftovers();

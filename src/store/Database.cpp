@@ -123,6 +123,20 @@ int Database::changes() const
     return sqlite3_changes(m_db);
 }
 
+void Database::copyInto(Database& to)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", m_db, "main");
+    if (!backup)
+        to.check(sqlite3_errcode(to.handle()));
+    const int stepRc = sqlite3_backup_step(backup, -1);
+    const int finishRc = sqlite3_backup_finish(backup);
+    // A busy source or destination ends the step with BUSY or LOCKED; the
+    // busy timeout of both connections has already been waited out by then.
+    if (stepRc != SQLITE_DONE)
+        to.check(stepRc == SQLITE_OK ? SQLITE_ERROR : stepRc);
+    to.check(finishRc);
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : m_db(db)

@@ -51,6 +51,10 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
     int changes() const;
+    // Replaces to's contents by a copy of every page of this file, through
+    // the engine's online backup: one consistent state, in one write
+    // transaction of to.
+    void copyInto(Database& to);
 
     sqlite3* handle() const { return m_db; }
     QString path() const { return m_path; }

@@ -1,43 +1,52 @@
 #include "store/RecordStore.h"
 #include "store/AppState.h"
+#include "store/FileReplace.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace {
-struct TableDef
+// Keeps the file as it was before a migration beside it, under
+// "<name>.before-v<version>". The copy is taken through the engine from the
+// connection that holds the migration's write lock: it is the state the
+// migration starts from, whatever another copy of the program does.
+void KeepCopyBeforeMigration(Database& db, int version)
 {
-    const char* name;
-    const char* columns;
-};
+    const QString target = db.path() + QStringLiteral(".before-v%1").arg(version);
+    const QString temp = SiblingTempPath(target);
+    try {
+        {
+            Database copy(temp, Database::OpenMode::ReadWriteCreate);
+            db.copyInto(copy);
+        }
+        QString why;
+        if (!ReplaceFile(temp, target, &why))
+            throw StoreError(14, why);
+    } catch (const StoreError& e) {
+        QFile::remove(temp);
+        throw StoreError(e.code(), QStringLiteral("The records file was not brought up to date, because its "
+                                                  "copy \"%1\" could not be written: %2 Nothing was changed.")
+                                       .arg(QDir::toNativeSeparators(target), e.message()));
+    }
+}
 
-// Relations are kept by the program, not declared: a student's row is
-// deleted before its course rows. IDs use AUTOINCREMENT so that a new ID is
-// higher than every earlier one, even after the highest row was deleted.
-const TableDef kTables[] = {
-    {"Students",
-     "ID INTEGER PRIMARY KEY AUTOINCREMENT, First_Name TEXT, Last_Name TEXT, Date_of_Birth TEXT, "
-     "Address TEXT, Country TEXT, Telephone TEXT, Email_address TEXT, Comments TEXT, Medical TEXT, "
-     "Insurance TEXT, photo BLOB NOT NULL DEFAULT x'', FileName TEXT"},
-    {"Student_Courses", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Student_ID INTEGER, Course_ID INTEGER, "
-                        "Instructor_ID INTEGER, Date_Started INTEGER"},
-    {"Courses", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Agency INTEGER"},
-    {"Instructors", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Instructor TEXT, Agency_No TEXT, Agency INTEGER"},
-    {"Agencies", "ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT"},
-};
-
-const char* const kIndexes[] = {
-    "CREATE INDEX idx_student_courses_student ON Student_Courses(Student_ID, Date_Started)",
-    "CREATE INDEX idx_student_courses_course ON Student_Courses(Course_ID)",
-    "CREATE INDEX idx_student_courses_instructor ON Student_Courses(Instructor_ID, Date_Started)",
-    "CREATE INDEX idx_student_courses_date ON Student_Courses(Date_Started)",
-    "CREATE INDEX idx_courses_agency ON Courses(Agency)",
-    "CREATE INDEX idx_instructors_agency ON Instructors(Agency)",
-    // The student search and the student count read these columns of every
-    // row; a covering index keeps those scans off the photos stored in the rows.
-    "CREATE INDEX idx_students_search ON Students(ID, First_Name, Last_Name, Date_of_Birth, Country)",
-};
+// Bytes 18 and 19 of the header are 2 in write-ahead-log mode. Read without
+// a lock: a hint that costs no wait, acted on through the engine.
+bool HeaderSaysLog(Database& db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    unsigned char version[2] = {};
+    if (file->pMethods->xRead(file, version, 2, 18) != SQLITE_OK)
+        return false;
+    return version[0] == 2 || version[1] == 2;
+}
 } // namespace
 
 QString DefaultDatabaseFileName()
@@ -60,28 +69,23 @@ QString RecordsFolder()
 
 std::unique_ptr<Database> OpenRecordStore()
 {
-    return std::make_unique<Database>(RecordStorePath(), Database::OpenMode::ReadWrite);
-}
-
-QStringList RecordStoreTables()
-{
-    QStringList names;
-    for (const auto& t : kTables)
-        names << QString::fromLatin1(t.name);
-    return names;
-}
-
-QStringList RecordStoreFields(const QString& table)
-{
-    for (const auto& t : kTables) {
-        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList fields;
-        for (const QString& col : QString::fromLatin1(t.columns).split(QLatin1Char(',')))
-            fields << col.trimmed().section(QLatin1Char(' '), 0, 0);
-        return fields;
+    auto db = std::make_unique<Database>(RecordStorePath(), Database::OpenMode::ReadWrite);
+    // The records keep a rollback journal: in write-ahead-log mode committed
+    // rows live in a side file that a copy of the records file alone misses.
+    // A file that another program left in that mode is brought back; while
+    // that program still has it open, the switch waits for a later open.
+    if (HeaderSaysLog(*db)) {
+        try {
+            db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } catch (const StoreError& e) {
+            if (e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED)
+                throw;
+        }
     }
-    return {};
+    // Every operation checks: a file restored or replaced since the last
+    // operation may be of another version.
+    Schema::MigrateToCurrent(*db, [&](int from) { KeepCopyBeforeMigration(*db, from); });
+    return db;
 }
 
 void CreateRecordStore(const QString& path)
@@ -92,18 +96,12 @@ void CreateRecordStore(const QString& path)
     // a half-made records file under the real name.
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
-    {
+    try {
         Database db(temp, Database::OpenMode::ReadWriteCreate);
-        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
-        db.exec(QStringLiteral("PRAGMA user_version=1"));
-        Transaction tx(db);
-        for (const auto& t : kTables)
-            db.exec(
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.columns)));
-        for (const char* ix : kIndexes)
-            db.exec(QString::fromLatin1(ix));
-        tx.commit();
+        Schema::CreateCurrent(db);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
     }
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);

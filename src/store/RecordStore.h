@@ -16,19 +16,15 @@ QString RecordStorePath();
 QString RecordsFolder();
 
 // Opens the records file for reading and writing. Never creates it: a missing
-// file is reported as an error.
+// file is reported as an error. A file of an earlier version is brought up to
+// date first (a copy of it as it was is kept beside it, see Schema); a file of
+// a newer version is refused and left as it is.
 std::unique_ptr<Database> OpenRecordStore();
 
 // Creates an empty records file with the schema at path. Fails if the file exists.
 void CreateRecordStore(const QString& path);
 // Creates the records file at RecordStorePath() when there is none yet.
 void EnsureRecordStore();
-
-// Our mark in the SQLite header, so that a restore can tell our files apart.
-constexpr int kApplicationId = 0x416D6278; // "Ambx"
-// The tables and their fields, as created; used to recognise a records file.
-QStringList RecordStoreTables();
-QStringList RecordStoreFields(const QString& table);
 
 qint64 CountStudents();
 

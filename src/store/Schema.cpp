@@ -1,0 +1,199 @@
+#include "store/Schema.h"
+
+#include <sqlite3.h>
+
+namespace Schema {
+namespace {
+QString CreateTableSql(const Table& t)
+{
+    QStringList cols;
+    for (const Column& c : t.columns)
+        cols << c.name + QLatin1Char(' ') + c.declaration;
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QLatin1String(", ")));
+}
+
+QString CreateIndexSql(const Index& ix)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2(%3)").arg(ix.name, ix.table, ix.columns);
+}
+} // namespace
+
+const std::vector<Table>& Tables()
+{
+    // Relations are kept by the program, not declared: a student's row is
+    // deleted before its course rows. IDs use AUTOINCREMENT so that a new ID
+    // is higher than every earlier one, even after the highest row was deleted.
+    static const std::vector<Table> tables = {
+        {QStringLiteral("Students"),
+         {
+             {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+             {QStringLiteral("First_Name"), QStringLiteral("TEXT")},
+             {QStringLiteral("Last_Name"), QStringLiteral("TEXT")},
+             {QStringLiteral("Date_of_Birth"), QStringLiteral("TEXT")},
+             {QStringLiteral("Address"), QStringLiteral("TEXT")},
+             {QStringLiteral("Country"), QStringLiteral("TEXT")},
+             {QStringLiteral("Telephone"), QStringLiteral("TEXT")},
+             {QStringLiteral("Email_address"), QStringLiteral("TEXT")},
+             {QStringLiteral("Comments"), QStringLiteral("TEXT")},
+             {QStringLiteral("Medical"), QStringLiteral("TEXT")},
+             {QStringLiteral("Insurance"), QStringLiteral("TEXT")},
+             {QStringLiteral("photo"), QStringLiteral("BLOB NOT NULL DEFAULT x''")},
+             {QStringLiteral("FileName"), QStringLiteral("TEXT")},
+         }},
+        {QStringLiteral("Student_Courses"),
+         {
+             {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+             {QStringLiteral("Student_ID"), QStringLiteral("INTEGER")},
+             {QStringLiteral("Course_ID"), QStringLiteral("INTEGER")},
+             {QStringLiteral("Instructor_ID"), QStringLiteral("INTEGER")},
+             {QStringLiteral("Date_Started"), QStringLiteral("INTEGER")},
+         }},
+        {QStringLiteral("Courses"),
+         {
+             {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+             {QStringLiteral("Name"), QStringLiteral("TEXT")},
+             {QStringLiteral("Agency"), QStringLiteral("INTEGER")},
+         }},
+        {QStringLiteral("Instructors"),
+         {
+             {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+             {QStringLiteral("Instructor"), QStringLiteral("TEXT")},
+             {QStringLiteral("Agency_No"), QStringLiteral("TEXT")},
+             {QStringLiteral("Agency"), QStringLiteral("INTEGER")},
+         }},
+        {QStringLiteral("Agencies"),
+         {
+             {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+             {QStringLiteral("Name"), QStringLiteral("TEXT")},
+         }},
+    };
+    return tables;
+}
+
+const std::vector<Index>& Indexes()
+{
+    static const std::vector<Index> indexes = {
+        {QStringLiteral("idx_student_courses_student"), QStringLiteral("Student_Courses"),
+         QStringLiteral("Student_ID, Date_Started")},
+        {QStringLiteral("idx_student_courses_course"), QStringLiteral("Student_Courses"),
+         QStringLiteral("Course_ID")},
+        {QStringLiteral("idx_student_courses_instructor"), QStringLiteral("Student_Courses"),
+         QStringLiteral("Instructor_ID, Date_Started")},
+        {QStringLiteral("idx_student_courses_date"), QStringLiteral("Student_Courses"),
+         QStringLiteral("Date_Started")},
+        {QStringLiteral("idx_courses_agency"), QStringLiteral("Courses"), QStringLiteral("Agency")},
+        {QStringLiteral("idx_instructors_agency"), QStringLiteral("Instructors"), QStringLiteral("Agency")},
+        // The student search and the student count read these columns of every
+        // row; a covering index keeps those scans off the photos stored in the rows.
+        {QStringLiteral("idx_students_search"), QStringLiteral("Students"),
+         QStringLiteral("ID, First_Name, Last_Name, Date_of_Birth, Country")},
+    };
+    return indexes;
+}
+
+const Table* FindTable(const QString& name)
+{
+    for (const Table& t : Tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QStringList TableNames()
+{
+    QStringList names;
+    for (const Table& t : Tables())
+        names << t.name;
+    return names;
+}
+
+QStringList ColumnNames(const QString& table)
+{
+    QStringList names;
+    if (const Table* t = FindTable(table))
+        for (const Column& c : t->columns)
+            names << c.name;
+    return names;
+}
+
+const std::vector<Migration>& Migrations()
+{
+    static const std::vector<Migration> steps = {};
+    return steps;
+}
+
+void CreateCurrent(Database& db)
+{
+    db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Transaction tx(db);
+    for (const Table& t : Tables())
+        db.exec(CreateTableSql(t));
+    for (const Index& ix : Indexes())
+        db.exec(CreateIndexSql(ix));
+    // Both header fields are written by the transaction: a file that exists
+    // at all is complete and marked.
+    db.exec(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId));
+    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(CurrentVersion));
+    tx.commit();
+}
+
+int Version(Database& db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void Migrate(Database& db, const std::vector<Migration>& steps, int target,
+             const std::function<void(int fromVersion)>& beforeChange)
+{
+    auto refuse = [&](int version) {
+        if (version > target)
+            throw StoreError(
+                SQLITE_ERROR,
+                QStringLiteral("The records file \"%1\" was written by a newer version of Ambrix "
+                               "(file version %2; this program knows versions up to %3). "
+                               "It was left unchanged; please use the newer program.")
+                    .arg(db.path())
+                    .arg(version)
+                    .arg(target));
+        if (version < 1)
+            throw StoreError(SQLITE_NOTADB,
+                             QStringLiteral("The file \"%1\" is not an Ambrix records file: it carries no "
+                                            "version. It was left unchanged.")
+                                 .arg(db.path()));
+    };
+    // Cheap look first: most opens find a current file and take no lock.
+    int version = Version(db);
+    refuse(version);
+    if (version == target)
+        return;
+
+    Transaction tx(db);
+    // Another copy of the program may have migrated the file meanwhile.
+    version = Version(db);
+    refuse(version);
+    if (version == target)
+        return;
+    if (beforeChange)
+        beforeChange(version);
+    while (version < target) {
+        const auto step = std::find_if(steps.begin(), steps.end(),
+                                       [version](const Migration& m) { return m.from == version; });
+        if (step == steps.end())
+            throw StoreError(SQLITE_ERROR,
+                             QStringLiteral("The records file \"%1\" is at version %2, which this program "
+                                            "cannot bring up to date. It was left unchanged.")
+                                 .arg(db.path())
+                                 .arg(version));
+        step->apply(db);
+        ++version;
+        db.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+    }
+    tx.commit();
+}
+
+void MigrateToCurrent(Database& db, const std::function<void(int fromVersion)>& beforeChange)
+{
+    Migrate(db, Migrations(), CurrentVersion, beforeChange);
+}
+
+} // namespace Schema

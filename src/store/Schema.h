@@ -1,0 +1,83 @@
+#pragma once
+// The records file's tables, as this version of the program writes them, and
+// the steps that bring a file written by an earlier version up to date.
+//
+// A file carries its version in PRAGMA user_version. Version 1 is the five
+// tables as the program first wrote them. Every later change of the tables is
+// one step in Migrations(), never an edit of an older step: files and backups
+// of every earlier version must stay readable for as long as schools keep them.
+
+#include "store/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace Schema {
+
+// Our mark in the SQLite header, so that a restore can tell our files apart.
+constexpr int ApplicationId = 0x416D6278; // "Ambx"
+// The version this program writes and reads.
+constexpr int CurrentVersion = 1;
+
+struct Column
+{
+    QString name;
+    QString declaration; // type and constraints, as in CREATE TABLE
+};
+
+struct Table
+{
+    QString name;
+    std::vector<Column> columns; // in the order of the file
+};
+
+struct Index
+{
+    QString name;
+    QString table;
+    QString columns; // as in CREATE INDEX ... ON table(columns)
+};
+
+// Our tables and indexes at CurrentVersion.
+const std::vector<Table>& Tables();
+const std::vector<Index>& Indexes();
+// The table named so, letter case ignored; null when there is none.
+const Table* FindTable(const QString& name);
+QStringList TableNames();
+// The table's column names in file order; empty for an unknown table.
+QStringList ColumnNames(const QString& table);
+
+// One step from version from to version from + 1. It runs inside the
+// migration's write transaction and throws StoreError when it fails.
+struct Migration
+{
+    int from;
+    std::function<void(Database&)> apply;
+};
+// The program's own steps, in order.
+const std::vector<Migration>& Migrations();
+
+// Makes an empty file at CurrentVersion: journal mode, tables, indexes,
+// application_id and user_version. db must hold no tables yet.
+void CreateCurrent(Database& db);
+
+// The file's PRAGMA user_version.
+int Version(Database& db);
+
+// Brings the file to CurrentVersion with the program's own steps, all in one
+// write transaction: afterwards the file is wholly migrated or as it was.
+// beforeChange, when given, runs inside that transaction with the file's
+// version just before the first step changes anything (the records file
+// takes its copy of the old state there). A file that is current is left
+// alone. A file of a newer version, or one without a version of ours, is
+// refused with a StoreError and not written.
+void MigrateToCurrent(Database& db, const std::function<void(int fromVersion)>& beforeChange = {});
+
+// The same with a given list of steps and target version.
+void Migrate(Database& db, const std::vector<Migration>& steps, int target,
+             const std::function<void(int fromVersion)>& beforeChange = {});
+
+} // namespace Schema
