@@ -23,7 +23,7 @@ png_size() { # width x height from the PNG header
 
 check_layout() { # PREFIX
   local p=$1 f
-  for f in bin/ambrix share/ambrix/help/index.html \
+  for f in bin/ambrix share/ambrix/help/index.html share/ambrix/translations/ambrix_de.qm \
            share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
            share/icons/hicolor/scalable/apps/$id.svg; do
     [ -f "$p/$f" ] || fail "$f is not installed under $p"

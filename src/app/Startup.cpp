@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/frmSplash.h"
 #include "maintenance/StoreCopy.h"
+#include "shell/Guard.h"
 #include "shell/Locations.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
@@ -27,8 +28,7 @@ bool StartAmbrix()
     try {
         EnsureRecordStore();
     } catch (const StoreError& e) {
-        Msg::Refuse(nullptr,
-                    QCoreApplication::translate("Ambrix", "Error %1: %2").arg(e.code()).arg(e.message()));
+        Msg::Refuse(nullptr, ErrorText(e));
     }
     // The splash window opens the main window as it unloads.
     auto* splash = new frmSplash();

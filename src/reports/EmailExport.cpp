@@ -5,6 +5,8 @@
 #include "shell/Messages.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
+
 void ExportEmailList(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
@@ -12,8 +14,8 @@ void ExportEmailList(QWidget* parent)
         // reported before any dialog.
         auto db = OpenRecordStore();
         OutputChoice choice;
-        choice.title = QStringLiteral("Export Email List");
-        choice.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+        choice.title = QCoreApplication::translate("EmailExport", "Export Email List");
+        choice.filter = QCoreApplication::translate("EmailExport", "Text Files (*.txt)|*.txt");
         choice.openForm = true;
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
@@ -27,10 +29,12 @@ void ExportEmailList(QWidget* parent)
             written = WriteEmailList(path, addresses, &error);
         }
         if (!written) {
-            Msg::Warn(parent,
-                      QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));
+            Msg::Warn(parent, QCoreApplication::translate("EmailExport",
+                                                          "The e-mail list could not be written to %1: %2")
+                                  .arg(path, error));
             return;
         }
-        Msg::Inform(parent, QStringLiteral("Emails successfully exported to ") + path);
+        Msg::Inform(parent,
+                    QCoreApplication::translate("EmailExport", "Emails successfully exported to ") + path);
     });
 }

@@ -9,6 +9,13 @@
 #include <exception>
 #include <new>
 
+QString ErrorText(const StoreError& e)
+{
+    const QString message =
+        e.text() ? FillArgs(QCoreApplication::translate("StoreError", e.text()), e.args()) : e.message();
+    return QCoreApplication::translate("Guard", "Error %1: %2").arg(e.code()).arg(message);
+}
+
 void RunGuarded(QWidget* parent, const std::function<void()>& work)
 {
     QString text;
@@ -16,7 +23,7 @@ void RunGuarded(QWidget* parent, const std::function<void()>& work)
         work();
         return;
     } catch (const StoreError& e) {
-        text = QCoreApplication::translate("Guard", "Error %1: %2").arg(e.code()).arg(e.message());
+        text = ErrorText(e);
     } catch (const std::bad_alloc&) {
         text = QCoreApplication::translate("Guard", "Error 7: Out of memory.");
     } catch (const std::exception& e) {
