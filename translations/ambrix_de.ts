@@ -203,38 +203,42 @@
         <source>Emails successfully exported to </source>
         <translation>E-Mail-Adressen erfolgreich exportiert nach </translation>
     </message>
+    <message>
+        <source>Exporting the e-mail list...</source>
+        <translation>Die E-Mail-Liste wird exportiert...</translation>
+    </message>
 </context>
 <context>
     <name>FieldFileTransfer</name>
     <message>
-        <source>The file &quot;%1&quot; is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
+        <source>The file "%1" is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
         <translation>Die Datei „%1“ ist größer als %2 MB, das größte Foto, das gespeichert werden kann. Bitte wählen Sie ein kleineres Bild.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; was not found.</source>
+        <source>The file "%1" was not found.</source>
         <translation>Die Datei „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <source>The file "%1" could not be read: %2</source>
         <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is empty. Please choose a picture file.</source>
+        <source>The file "%1" is empty. Please choose a picture file.</source>
         <translation>Die Datei „%1“ ist leer. Bitte wählen Sie eine Bilddatei.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <source>The file "%1" could not be written: %2</source>
         <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
     <name>FileChoice</name>
     <message>
-        <source>The file &quot;%1&quot; already exists. Do you want to replace it?</source>
+        <source>The file "%1" already exists. Do you want to replace it?</source>
         <translation>Die Datei „%1“ existiert bereits. Möchten Sie sie ersetzen?</translation>
     </message>
     <message>
-        <source>You cannot overwrite the program&apos;s database, please choose another filename</source>
+        <source>You cannot overwrite the program's database, please choose another filename</source>
         <translation>Die Datenbank des Programms kann nicht überschrieben werden, bitte wählen Sie einen anderen Dateinamen</translation>
     </message>
 </context>
@@ -516,7 +520,7 @@ Die Hilfeseite ist %1</translation>
 <context>
     <name>StoreError</name>
     <message>
-        <source>Could not open the records file &quot;%1&quot;.</source>
+        <source>Could not open the records file "%1".</source>
         <translation>Die Datendatei „%1“ konnte nicht geöffnet werden.</translation>
     </message>
     <message>
@@ -524,7 +528,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Die Datendatei ist belegt: Ein anderes Programm verwendet sie. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
+        <source>The file "%1" cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
         <translation>Die Datei „%1“ kann nicht geändert werden: Sie dürfen weder sie noch ihren Ordner beschreiben. Es wurde nichts geändert.</translation>
     </message>
     <message>
@@ -532,27 +536,27 @@ Die Hilfeseite ist %1</translation>
         <translation>Fehler bei der Umwandlung des Datentyps.</translation>
     </message>
     <message>
-        <source>The records file was not brought up to date, because its copy &quot;%1&quot; could not be written: %2 Nothing was changed.</source>
+        <source>The records file was not brought up to date, because its copy "%1" could not be written: %2 Nothing was changed.</source>
         <translation>Die Datendatei wurde nicht auf den neuesten Stand gebracht, weil ihre Kopie „%1“ nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; already exists.</source>
+        <source>The file "%1" already exists.</source>
         <translation>Die Datei „%1“ existiert bereits.</translation>
     </message>
     <message>
-        <source>Could not create the records file &quot;%1&quot;.</source>
+        <source>Could not create the records file "%1".</source>
         <translation>Die Datendatei „%1“ konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>The records file &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
+        <source>The records file "%1" was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
         <translation>Die Datendatei „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Sie wurde nicht verändert; bitte verwenden Sie das neuere Programm.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an Ambrix records file: it carries no version. It was left unchanged.</source>
+        <source>The file "%1" is not an Ambrix records file: it carries no version. It was left unchanged.</source>
         <translation>Die Datei „%1“ ist keine Datendatei von Ambrix: Sie trägt keine Version. Sie wurde nicht verändert.</translation>
     </message>
     <message>
-        <source>The records file &quot;%1&quot; is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
+        <source>The records file "%1" is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
         <translation>Die Datendatei „%1“ hat die Version %2, die dieses Programm nicht auf den neuesten Stand bringen kann. Sie wurde nicht verändert.</translation>
     </message>
     <message>
@@ -635,11 +639,11 @@ Die Hilfeseite ist %1</translation>
         <translation>PDF-Dateien (*.pdf)|*.pdf</translation>
     </message>
     <message>
-        <source>The student record could not be printed on &quot;%1&quot;. Please check the printer and try again.</source>
+        <source>The student record could not be printed on "%1". Please check the printer and try again.</source>
         <translation>Der Schülernachweis konnte nicht auf „%1“ gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.</translation>
     </message>
     <message>
-        <source>The student record could not be saved as &quot;%1&quot;: %2</source>
+        <source>The student record could not be saved as "%1": %2</source>
         <translation>Der Schülernachweis konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>
@@ -722,7 +726,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Bilddateien (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
+        <source>The file "%1" is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
         <translation>Die Datei „%1“ ist kein Bild, das angezeigt werden kann. Bitte wählen Sie eine JPEG-, GIF-, PNG- oder BMP-Datei.</translation>
     </message>
     <message>
@@ -777,7 +781,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Nachname</translation>
     </message>
     <message>
-        <source>View Selected Student&apos;s Details</source>
+        <source>View Selected Student's Details</source>
         <translation>Angaben zum gewählten Schüler anzeigen</translation>
     </message>
     <message>
@@ -956,7 +960,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
     </message>
     <message>
-        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
+        <source>The workbook could not be saved as "%1": %2</source>
         <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>

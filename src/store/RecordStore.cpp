@@ -12,17 +12,19 @@
 
 namespace {
 // Keeps the file as it was before a migration beside it, under
-// "<name>.before-v<version>". The copy is taken through the engine from the
-// connection that holds the migration's write lock: it is the state the
-// migration starts from, whatever another copy of the program does.
+// "<name>.before-v<version>". The copy is taken through the engine while the
+// migration holds its write lock, so it is the state the migration starts
+// from. It reads through a connection of its own: the engine refuses to copy
+// from a connection that is in a write transaction.
 void KeepCopyBeforeMigration(Database& db, int version)
 {
     const QString target = db.path() + QStringLiteral(".before-v%1").arg(version);
     const QString temp = SiblingTempPath(target);
     try {
         {
+            Database source(db.path(), Database::OpenMode::ReadOnly);
             Database copy(temp, Database::OpenMode::ReadWriteCreate);
-            db.copyInto(copy);
+            source.copyInto(copy);
         }
         QString why;
         if (!ReplaceFile(temp, target, &why))

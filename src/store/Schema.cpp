@@ -18,6 +18,36 @@ QString CreateIndexSql(const Index& ix)
 {
     return QStringLiteral("CREATE INDEX %1 ON %2(%3)").arg(ix.name, ix.table, ix.columns);
 }
+
+// An insert that gets an ID above MaxId is undone with the whole statement,
+// the table's sequence included, whoever inserts: every window, an import or
+// another tool on the file. Its message reaches the user as the error's text.
+QString IdLimitTriggerSql(const QString& table, const QString& rows)
+{
+    QString message = QStringLiteral("No more %1 can be added: the highest ID the records file can give "
+                                     "(%2) is used up. Nothing was saved.")
+                          .arg(rows)
+                          .arg(MaxId);
+    message.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("CREATE TRIGGER %1_ID_limit AFTER INSERT ON %1 WHEN NEW.ID > %2 "
+                          "BEGIN SELECT RAISE(ABORT, '%3'); END")
+        .arg(table)
+        .arg(MaxId)
+        .arg(message);
+}
+
+// The tables and their nouns as version 2 knew them. A step stays as it was
+// written, whatever later versions change in Tables().
+void ToVersion2(Database& db)
+{
+    const std::pair<const char*, const char*> tables[] = {{"Students", "students"},
+                                                          {"Student_Courses", "course sign-offs"},
+                                                          {"Courses", "courses"},
+                                                          {"Instructors", "instructors"},
+                                                          {"Agencies", "agencies"}};
+    for (const auto& [table, rows] : tables)
+        db.exec(IdLimitTriggerSql(QLatin1String(table), QLatin1String(rows)));
+}
 } // namespace
 
 const std::vector<Table>& Tables()
@@ -41,7 +71,8 @@ const std::vector<Table>& Tables()
              {QStringLiteral("Insurance"), QStringLiteral("TEXT")},
              {QStringLiteral("photo"), QStringLiteral("BLOB NOT NULL DEFAULT x''")},
              {QStringLiteral("FileName"), QStringLiteral("TEXT")},
-         }},
+         },
+         QStringLiteral("students")},
         {QStringLiteral("Student_Courses"),
          {
              {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
@@ -49,25 +80,29 @@ const std::vector<Table>& Tables()
              {QStringLiteral("Course_ID"), QStringLiteral("INTEGER")},
              {QStringLiteral("Instructor_ID"), QStringLiteral("INTEGER")},
              {QStringLiteral("Date_Started"), QStringLiteral("INTEGER")},
-         }},
+         },
+         QStringLiteral("course sign-offs")},
         {QStringLiteral("Courses"),
          {
              {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
              {QStringLiteral("Name"), QStringLiteral("TEXT")},
              {QStringLiteral("Agency"), QStringLiteral("INTEGER")},
-         }},
+         },
+         QStringLiteral("courses")},
         {QStringLiteral("Instructors"),
          {
              {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
              {QStringLiteral("Instructor"), QStringLiteral("TEXT")},
              {QStringLiteral("Agency_No"), QStringLiteral("TEXT")},
              {QStringLiteral("Agency"), QStringLiteral("INTEGER")},
-         }},
+         },
+         QStringLiteral("instructors")},
         {QStringLiteral("Agencies"),
          {
              {QStringLiteral("ID"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
              {QStringLiteral("Name"), QStringLiteral("TEXT")},
-         }},
+         },
+         QStringLiteral("agencies")},
     };
     return tables;
 }
@@ -120,7 +155,9 @@ QStringList ColumnNames(const QString& table)
 
 const std::vector<Migration>& Migrations()
 {
-    static const std::vector<Migration> steps = {};
+    static const std::vector<Migration> steps = {
+        {1, ToVersion2},
+    };
     return steps;
 }
 
@@ -132,6 +169,8 @@ void CreateCurrent(Database& db)
         db.exec(CreateTableSql(t));
     for (const Index& ix : Indexes())
         db.exec(CreateIndexSql(ix));
+    for (const Table& t : Tables())
+        db.exec(IdLimitTriggerSql(t.name, t.rows));
     // Both header fields are written by the transaction: a file that exists
     // at all is complete and marked.
     db.exec(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId));

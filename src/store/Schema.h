@@ -20,7 +20,12 @@ namespace Schema {
 // Our mark in the SQLite header, so that a restore can tell our files apart.
 constexpr int ApplicationId = 0x416D6278; // "Ambx"
 // The version this program writes and reads.
-constexpr int CurrentVersion = 1;
+//   1: the five tables and their indexes.
+//   2: IDs stop at MaxId: an insert past it is refused.
+constexpr int CurrentVersion = 2;
+// The highest ID a row may have. Windows and lists carry IDs as 32-bit
+// numbers; the engine would go on to 64-bit ones.
+constexpr qint64 MaxId = 2147483647;
 
 struct Column
 {
@@ -32,6 +37,7 @@ struct Table
 {
     QString name;
     std::vector<Column> columns; // in the order of the file
+    QString rows;                // what a row is, plural, for messages: "students"
 };
 
 struct Index

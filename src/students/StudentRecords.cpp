@@ -78,7 +78,8 @@ QByteArray rowStamp(Database& db, qint32 id)
 }
 } // namespace
 
-QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText)
+QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText,
+                                     const std::atomic_bool* stop)
 {
     auto db = OpenRecordStore();
     // Only the listed columns: photos stay in the file. The typed texts are
@@ -105,9 +106,12 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
         patterns);
     QVector<StudentMatch> rows;
     TextPool pool;
-    while (st.step())
+    while (st.step()) {
         rows.append({qint32(st.integer(0)), pool.text(st.utf8(1)), pool.text(st.utf8(2)), st.text(3),
                      pool.text(st.utf8(4))});
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+    }
     return rows;
 }
 
@@ -117,14 +121,14 @@ bool StudentExists(qint32 id)
     return !db->scalar(QStringLiteral("SELECT 1 FROM Students WHERE ID = ?1"), {id}).isNull();
 }
 
-std::optional<StudentCard> LoadStudent(qint32 id)
+namespace {
+std::optional<StudentCard> readCard(Database& db, qint32 id, bool withPhoto)
 {
-    auto db = OpenRecordStore();
-    Statement st(
-        *db,
-        QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                       "Email_address, Comments, Medical, Insurance, photo FROM Students WHERE ID = ?1"),
-        {id});
+    Statement st(db,
+                 QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                                "Email_address, Comments, Medical, Insurance%1 FROM Students WHERE ID = ?1")
+                     .arg(withPhoto ? QStringLiteral(", photo") : QString()),
+                 {id});
     if (!st.step())
         return std::nullopt;
     StudentCard c;
@@ -140,9 +144,32 @@ std::optional<StudentCard> LoadStudent(qint32 id)
     // Only the exact text "True" counts as yes.
     c.medical = st.text(8) == QLatin1String("True");
     c.insurance = st.text(9) == QLatin1String("True");
-    c.photo = st.blob(10);
-    c.stamp = rowStamp(*db, id);
+    if (withPhoto)
+        c.photo = st.blob(10);
     return c;
+}
+} // namespace
+
+std::optional<StudentCard> LoadStudent(qint32 id)
+{
+    auto db = OpenRecordStore();
+    std::optional<StudentCard> c = readCard(*db, id, true);
+    if (c)
+        c->stamp = rowStamp(*db, id);
+    return c;
+}
+
+std::optional<StudentCard> LoadStudentText(qint32 id)
+{
+    auto db = OpenRecordStore();
+    return readCard(*db, id, false);
+}
+
+QByteArray LoadStudentPhoto(qint32 id)
+{
+    auto db = OpenRecordStore();
+    Statement st(*db, QStringLiteral("SELECT photo FROM Students WHERE ID = ?1"), {id});
+    return st.step() && !st.isNull(0) ? st.blob(0) : QByteArray();
 }
 
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth)
