@@ -18,7 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 
@@ -169,7 +169,8 @@ private slots:
                                                                 {"cmdClose", "Schließen"}};
         for (const auto& [name, caption] : listButtons)
             QCOMPARE(findChildNamed<QPushButton>(list, name)->text(), caption);
-        QCOMPARE(list->findChild<QTreeWidget*>()->headerItem()->text(0), QStringLiteral("Name des Verbands"));
+        QCOMPARE(list->findChild<QTreeView*>()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Name des Verbands"));
         QTest::mouseClick(findChildNamed<QPushButton>(list, "cmdAdd"), Qt::LeftButton);
         auto* editor = main->findWindow<frmEditAgency>();
         QVERIFY(editor);
