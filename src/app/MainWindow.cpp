@@ -5,8 +5,10 @@
 #include "reference/frmAgencies.h"
 #include "reference/frmCourses.h"
 #include "reference/frmInstructors.h"
+#include "reports/AllRecordsWorkbook.h"
 #include "reports/EmailExport.h"
 #include "reports/frmCoursesCompleted.h"
+#include "reports/frmImportStudents.h"
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
 #include "shell/Messages.h"
@@ -84,6 +86,7 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* backup = addEntry(file, "mnuBackup", tr("Backup Database"), &MainWindow::backupDatabase);
     QAction* restore = addEntry(file, "mnuRestore", tr("Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuImportStudents", tr("Import Students…"), &MainWindow::importStudents);
     addEntry(file, "mnuBGImage", tr("Set Background Image"), &MainWindow::setBackgroundImage);
     addEntry(file, "mnuExit", tr("Exit"), &MainWindow::exitProgram);
 
@@ -105,6 +108,7 @@ void MainWindow::buildMenus()
     reports->setObjectName(QStringLiteral("mnuReports"));
     addEntry(reports, "mnuCompleted", tr("List Courses Completed"), &MainWindow::listCoursesCompleted);
     addEntry(reports, "mnuEmail", tr("Export Email List"), &MainWindow::exportEmailList);
+    addEntry(reports, "mnuExportAll", tr("Export All Records…"), &MainWindow::exportAllRecords);
 
     QMenu* help = menuBar()->addMenu(tr("Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -295,9 +299,19 @@ void MainWindow::listCoursesCompleted()
     showWindow<frmCoursesCompleted>();
 }
 
+void MainWindow::importStudents()
+{
+    ImportStudentsFromFile(this);
+}
+
 void MainWindow::exportEmailList()
 {
     ExportEmailList(this);
+}
+
+void MainWindow::exportAllRecords()
+{
+    ExportAllRecords(this);
 }
 
 void MainWindow::openHelp()
