@@ -354,6 +354,14 @@ Die Hilfeseite ist %1</translation>
         <source>Quit Program?</source>
         <translation>Programm beenden?</translation>
     </message>
+    <message>
+        <source>Import Students…</source>
+        <translation>Schüler importieren…</translation>
+    </message>
+    <message>
+        <source>Export All Records…</source>
+        <translation>Alle Daten exportieren…</translation>
+    </message>
 </context>
 <context>
     <name>ProgressTask</name>
