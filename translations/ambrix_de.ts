@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AllRecordsWorkbook</name>
+    <message>
+        <source>Export All Records</source>
+        <translation>Alle Daten exportieren</translation>
+    </message>
+    <message>
+        <source>Excel Files (*.xlsx)|*.xlsx</source>
+        <translation>Excel-Dateien (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>Exporting all records...</source>
+        <translation>Alle Daten werden exportiert...</translation>
+    </message>
+    <message>
+        <source>Excel could not be started on this computer</source>
+        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Error saving, please make sure you do not have the file open!</source>
+        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>All records were exported to &quot;%1&quot;.</source>
+        <translation>Alle Daten wurden nach „%1“ exportiert.</translation>
+    </message>
+</context>
+<context>
     <name>Background</name>
     <message>
         <source>Image Files (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif</source>
@@ -211,34 +242,34 @@
 <context>
     <name>FieldFileTransfer</name>
     <message>
-        <source>The file "%1" is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
+        <source>The file &quot;%1&quot; is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
         <translation>Die Datei „%1“ ist größer als %2 MB, das größte Foto, das gespeichert werden kann. Bitte wählen Sie ein kleineres Bild.</translation>
     </message>
     <message>
-        <source>The file "%1" was not found.</source>
+        <source>The file &quot;%1&quot; was not found.</source>
         <translation>Die Datei „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
-        <source>The file "%1" could not be read: %2</source>
+        <source>The file &quot;%1&quot; could not be read: %2</source>
         <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>The file "%1" is empty. Please choose a picture file.</source>
+        <source>The file &quot;%1&quot; is empty. Please choose a picture file.</source>
         <translation>Die Datei „%1“ ist leer. Bitte wählen Sie eine Bilddatei.</translation>
     </message>
     <message>
-        <source>The file "%1" could not be written: %2</source>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
         <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
     <name>FileChoice</name>
     <message>
-        <source>The file "%1" already exists. Do you want to replace it?</source>
+        <source>The file &quot;%1&quot; already exists. Do you want to replace it?</source>
         <translation>Die Datei „%1“ existiert bereits. Möchten Sie sie ersetzen?</translation>
     </message>
     <message>
-        <source>You cannot overwrite the program's database, please choose another filename</source>
+        <source>You cannot overwrite the program&apos;s database, please choose another filename</source>
         <translation>Die Datenbank des Programms kann nicht überschrieben werden, bitte wählen Sie einen anderen Dateinamen</translation>
     </message>
 </context>
@@ -528,7 +559,7 @@ Die Hilfeseite ist %1</translation>
 <context>
     <name>StoreError</name>
     <message>
-        <source>Could not open the records file "%1".</source>
+        <source>Could not open the records file &quot;%1&quot;.</source>
         <translation>Die Datendatei „%1“ konnte nicht geöffnet werden.</translation>
     </message>
     <message>
@@ -536,7 +567,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Die Datendatei ist belegt: Ein anderes Programm verwendet sie. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <source>The file "%1" cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
+        <source>The file &quot;%1&quot; cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
         <translation>Die Datei „%1“ kann nicht geändert werden: Sie dürfen weder sie noch ihren Ordner beschreiben. Es wurde nichts geändert.</translation>
     </message>
     <message>
@@ -544,32 +575,99 @@ Die Hilfeseite ist %1</translation>
         <translation>Fehler bei der Umwandlung des Datentyps.</translation>
     </message>
     <message>
-        <source>The records file was not brought up to date, because its copy "%1" could not be written: %2 Nothing was changed.</source>
+        <source>The records file was not brought up to date, because its copy &quot;%1&quot; could not be written: %2 Nothing was changed.</source>
         <translation>Die Datendatei wurde nicht auf den neuesten Stand gebracht, weil ihre Kopie „%1“ nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The file "%1" already exists.</source>
+        <source>The file &quot;%1&quot; already exists.</source>
         <translation>Die Datei „%1“ existiert bereits.</translation>
     </message>
     <message>
-        <source>Could not create the records file "%1".</source>
+        <source>Could not create the records file &quot;%1&quot;.</source>
         <translation>Die Datendatei „%1“ konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>The records file "%1" was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
+        <source>The records file &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
         <translation>Die Datendatei „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Sie wurde nicht verändert; bitte verwenden Sie das neuere Programm.</translation>
     </message>
     <message>
-        <source>The file "%1" is not an Ambrix records file: it carries no version. It was left unchanged.</source>
+        <source>The file &quot;%1&quot; is not an Ambrix records file: it carries no version. It was left unchanged.</source>
         <translation>Die Datei „%1“ ist keine Datendatei von Ambrix: Sie trägt keine Version. Sie wurde nicht verändert.</translation>
     </message>
     <message>
-        <source>The records file "%1" is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
+        <source>The records file &quot;%1&quot; is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
         <translation>Die Datendatei „%1“ hat die Version %2, die dieses Programm nicht auf den neuesten Stand bringen kann. Sie wurde nicht verändert.</translation>
     </message>
     <message>
         <source>The student with ID %1 is no longer in the records file.</source>
         <translation>Den Schüler mit der Nummer %1 gibt es in der Datendatei nicht mehr.</translation>
+    </message>
+</context>
+<context>
+    <name>StudentImport</name>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Anschrift</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Telephone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Attest</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>Versicherung</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 ist leer</translation>
+    </message>
+    <message>
+        <source>Date of Birth is empty</source>
+        <translation>Geburtsdatum ist leer</translation>
+    </message>
+    <message>
+        <source>Date of Birth &quot;%1&quot; is not a real date</source>
+        <translation>Geburtsdatum „%1“ ist kein gültiges Datum</translation>
+    </message>
+    <message>
+        <source>Rows of %1 that were not imported:
+</source>
+        <translation>Zeilen aus %1, die nicht importiert wurden:
+</translation>
+    </message>
+    <message>
+        <source>Line %1: %2
+</source>
+        <translation>Zeile %1: %2
+</translation>
     </message>
 </context>
 <context>
@@ -647,11 +745,11 @@ Die Hilfeseite ist %1</translation>
         <translation>PDF-Dateien (*.pdf)|*.pdf</translation>
     </message>
     <message>
-        <source>The student record could not be printed on "%1". Please check the printer and try again.</source>
+        <source>The student record could not be printed on &quot;%1&quot;. Please check the printer and try again.</source>
         <translation>Der Schülernachweis konnte nicht auf „%1“ gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.</translation>
     </message>
     <message>
-        <source>The student record could not be saved as "%1": %2</source>
+        <source>The student record could not be saved as &quot;%1&quot;: %2</source>
         <translation>Der Schülernachweis konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>
@@ -734,7 +832,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Bilddateien (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp</translation>
     </message>
     <message>
-        <source>The file "%1" is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
+        <source>The file &quot;%1&quot; is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
         <translation>Die Datei „%1“ ist kein Bild, das angezeigt werden kann. Bitte wählen Sie eine JPEG-, GIF-, PNG- oder BMP-Datei.</translation>
     </message>
     <message>
@@ -789,7 +887,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Nachname</translation>
     </message>
     <message>
-        <source>View Selected Student's Details</source>
+        <source>View Selected Student&apos;s Details</source>
         <translation>Angaben zum gewählten Schüler anzeigen</translation>
     </message>
     <message>
@@ -968,12 +1066,123 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
     </message>
     <message>
-        <source>The workbook could not be saved as "%1": %2</source>
+        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
         <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>
         <source>Excel report saved successfully</source>
         <translation>Excel-Bericht erfolgreich gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>frmImportStudents</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; holds no students to import: it needs a row of column headings and at least one row below it.</source>
+        <translation>Die Datei „%1“ enthält keine Schüler zum Importieren: Sie braucht eine Zeile mit Spaltenüberschriften und mindestens eine Zeile darunter.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is too large to import. Files of up to 1 GiB (uncompressed) are taken.</source>
+        <translation>Die Datei „%1“ ist zu groß zum Importieren. Dateien bis 1 GiB (unkomprimiert) werden angenommen.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; has more than %L2 rows. Please import it in parts.</source>
+        <translation>Die Datei „%1“ hat mehr als %L2 Zeilen. Bitte importieren Sie sie in Teilen.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an Excel workbook (.xlsx) that can be read.</source>
+        <translation>Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xlsx).</translation>
+    </message>
+    <message>
+        <source>The workbook &quot;%1&quot; is damaged and cannot be read (%2).</source>
+        <translation>Die Arbeitsmappe „%1“ ist beschädigt und kann nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: the quoted text that begins on line %2 is never closed.</source>
+        <translation>Die Datei „%1“ kann nicht gelesen werden: Der Text in Anführungszeichen, der in Zeile %2 beginnt, wird nie geschlossen.</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>Import Students</source>
+        <translation>Schüler importieren</translation>
+    </message>
+    <message>
+        <source>Student lists (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|All Files (*.*)|*.*</source>
+        <translation>Schülerlisten (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|Alle Dateien (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The program&apos;s database cannot be imported, please choose another file</source>
+        <translation>Die Datenbank des Programms kann nicht importiert werden, bitte wählen Sie eine andere Datei</translation>
+    </message>
+    <message>
+        <source>Reading the file...</source>
+        <translation>Die Datei wird gelesen...</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>Skip rows that already exist (same names and date of birth)</source>
+        <translation>Vorhandene Zeilen überspringen (gleiche Namen und gleiches Geburtsdatum)</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1, rows to import: %L2. Choose the column for each field of the student&apos;s card; the fields on the left are needed.</source>
+        <translation>%1, zu importierende Zeilen: %L2. Wählen Sie für jedes Feld der Schülerkarte die Spalte; die Felder links werden benötigt.</translation>
+    </message>
+    <message>
+        <source>First rows of the file:</source>
+        <translation>Erste Zeilen der Datei:</translation>
+    </message>
+    <message>
+        <source>Please choose the column for: %1.</source>
+        <translation>Bitte wählen Sie die Spalte für: %1.</translation>
+    </message>
+    <message>
+        <source>Importing students...</source>
+        <translation>Schüler werden importiert...</translation>
+    </message>
+    <message>
+        <source>Students added: %L1
+Skipped because they already exist: %L2
+Rejected: %L3</source>
+        <translation>Hinzugefügte Schüler: %L1
+Übersprungen, weil schon vorhanden: %L2
+Abgelehnt: %L3</translation>
+    </message>
+    <message>
+        <source>
+
+Save a list of the rejected rows, with their line numbers and reasons?</source>
+        <translation>
+
+Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern?</translation>
+    </message>
+    <message>
+        <source>Save Rejected Rows</source>
+        <translation>Abgelehnte Zeilen speichern</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)|*.txt</source>
+        <translation>Textdateien (*.txt)|*.txt</translation>
+    </message>
+    <message>
+        <source>The list could not be written to &quot;%1&quot;: %2</source>
+        <translation>Die Liste konnte nicht nach „%1“ geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
