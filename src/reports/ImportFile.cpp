@@ -507,7 +507,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                 }
             }
             if (!inlineText) {
-                if (type == QLatin1String("s")) {
+                if (type == QLatin1String("s") && !value.isEmpty()) {
                     bool isIndex = false;
                     const int i = value.toInt(&isIndex);
                     if (!isIndex || i < 0 || i >= strings.size())
@@ -544,7 +544,7 @@ ImportTable ReadImportFile(const QString& path, const ImportReadProgress& keepGo
     const QByteArray head = file.peek(4);
     if (head.isEmpty())
         throw ImportFileError(ImportFileError::Empty);
-    if (head.startsWith("PK") ||
+    if (head.startsWith("PK\x03\x04") ||
         QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
         file.close();
         return ReadXlsxFile(path, keepGoing);
