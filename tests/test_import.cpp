@@ -360,6 +360,7 @@ wb.close()
         frmImportStudents* window = openImport(main, path);
         QVERIFY(window);
         saveScreenshot(window, QStringLiteral("frmImportStudents"));
+        saveScreenshot(main, QStringLiteral("frmImportStudents-in-main"));
         auto* preview = findChildNamed<QTableWidget>(window, QStringLiteral("grdPreview"));
         QCOMPARE(preview->rowCount(), 1);
         QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("C"));

@@ -448,7 +448,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
     QStringList strings;
     const zip_int64_t stringsIndex = Locate(zip.get(), stringsPath);
     if (stringsIndex >= 0) {
-        XmlPart part(zip.get(), stringsIndex, stringsPath, {});
+        XmlPart part(zip.get(), stringsIndex, stringsPath, keepGoing);
         qint64 chars = 0;
         for (auto t = part.next(); t != QXmlStreamReader::EndDocument; t = part.next()) {
             if (t == QXmlStreamReader::StartElement && part.xml().name() == QLatin1String("si")) {
@@ -459,6 +459,8 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                     throw ImportFileError(ImportFileError::TooLarge, stringsPath);
             }
         }
+        if (part.stopped())
+            return {};
     }
 
     TableBuilder builder(table);
