@@ -96,6 +96,9 @@ Student_view* openDetails(MainWindow* main, const QString& first)
     auto* search = main->findWindow<Student_Search>();
     findChildNamed<QLineEdit>(search, QStringLiteral("first_name"))->setText(first);
     button(search, "Command1")->click();
+    // The rows arrive from a worker.
+    if (!QTest::qWaitFor([search] { return !search->searching(); }))
+        return nullptr;
     auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
     if (list->count() != 1)
         return nullptr;

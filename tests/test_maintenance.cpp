@@ -3,6 +3,7 @@
 #include "helpers/TestEnv.h"
 #include "maintenance/StoreCopy.h"
 #include "shell/ListView.h"
+#include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "students/Student_Search.h"
@@ -11,7 +12,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -24,13 +31,15 @@ const QString kRestoreQuestion = QStringLiteral(
     "Are you sure you wish to restore the selected backup database, overwriting the current data?");
 const QString kNotOurs = QStringLiteral("The chosen file is not an Ambrix backup.");
 
-// Every row of every table, as text, to compare two records files.
+// Every row of every table, our fields only, as text, to compare two
+// records files. Read from the tables themselves, never through an index.
 QStringList Dump(const QString& path)
 {
     Database db(path, Database::OpenMode::ReadOnly);
     QStringList rows;
     for (const QString& table : Schema::TableNames()) {
-        Statement q(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+        Statement q(db, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED ORDER BY ID")
+                            .arg(Schema::ColumnNames(table).join(QLatin1Char(',')), table));
         while (q.step()) {
             QStringList cells{table};
             for (int i = 0; i < q.columnCount(); ++i)
@@ -78,6 +87,44 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Files and folders, hidden ones included: a restore's private folder shows.
+QStringList AllEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QStringList Column(Database& db, const QString& sql)
+{
+    QStringList values;
+    Statement q(db, sql);
+    while (q.step())
+        values << q.text(0);
+    return values;
+}
+
+// The schema objects of a records file, as a fresh one of ours holds them.
+QStringList SchemaOf(const QString& path)
+{
+    Database db(path, Database::OpenMode::ReadOnly);
+    return Column(db,
+                  QStringLiteral("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master "
+                                 "ORDER BY name"));
+}
+
+QString IntegrityOf(const QString& path)
+{
+    Database db(path, Database::OpenMode::ReadOnly);
+    return Column(db, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n'));
+}
+
+void RunAll(const QString& path, const QStringList& statements)
+{
+    Database db(path);
+    for (const QString& sql : statements)
+        db.exec(sql);
 }
 } // namespace
 
@@ -190,14 +237,26 @@ private slots:
         QCOMPARE(FolderEntries(env.folder()), entries);
     }
 
+    void restoreAnsweredNoChangesNothing_data()
+    {
+        QTest::addColumn<bool>("logMode");
+        QTest::newRow("backup with a rollback journal") << false;
+        // Reading such a file through the engine writes its side files beside it.
+        QTest::newRow("backup in write-ahead-log mode") << true;
+    }
     void restoreAnsweredNoChangesNothing()
     {
+        QFETCH(bool, logMode);
         TestEnv env;
         SeedSome(*env.open(), QStringLiteral("Jane"));
         const QString backup =
             MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        if (logMode)
+            RunAll(backup, {QStringLiteral("PRAGMA journal_mode=WAL")});
         MainWindow* main = env.startMainWindow();
         const QByteArray before = ReadBytes(env.storePath());
+        const QByteArray backupBytes = ReadBytes(backup);
+        const QStringList entries = AllEntries(env.folder());
         DialogDriver dialogs;
         dialogs.file(backup).button(QMessageBox::No);
         QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
@@ -210,6 +269,8 @@ private slots:
         QCOMPARE(dialogs.seen().at(1).icon, QMessageBox::NoIcon);
         QCOMPARE(dialogs.seen().at(1).buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(ReadBytes(env.storePath()), before);
+        QCOMPARE(ReadBytes(backup), backupBytes);
+        QCOMPARE(AllEntries(env.folder()), entries);
     }
 
     void restoreAnsweredYesReplacesTheRecords_data()
@@ -258,6 +319,7 @@ private slots:
         QVERIFY(search);
         findChildNamed<QLineEdit>(search, QStringLiteral("first_name"))->setText(QStringLiteral("O"));
         findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
         auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
         QStringList found;
         for (int i = 0; i < list->count(); ++i)
@@ -332,6 +394,192 @@ private slots:
         QCOMPARE(ReadBytes(env.storePath()), before);
     }
 
+    // Backups made by hand, and records files damaged in place. A restore
+    // leaves either the backup's rows in records of our own making, or the
+    // records untouched and says the file is not a backup.
+    void restoreOfCraftedBackups_data()
+    {
+        QTest::addColumn<QStringList>("backupSql"); // run on a good backup
+        QTest::addColumn<QString>("liveDamage");    // done to the records file first
+        QTest::addColumn<bool>("restored");
+        QStringList students;
+        for (const Schema::Column& c : Schema::FindTable(QStringLiteral("Students"))->columns)
+            students << c.name + QLatin1Char(' ') + c.declaration;
+        const QStringList none;
+        const QString intact;
+
+        QTest::newRow("trigger deleting the students at a sign-off")
+            << QStringList{QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON Student_Courses BEGIN "
+                                          "DELETE FROM Students; END")}
+            << intact << true;
+        QTest::newRow("trigger blanking the photos at an add")
+            << QStringList{QStringLiteral("CREATE TRIGGER blank AFTER INSERT ON Students BEGIN "
+                                          "UPDATE Students SET photo=x''; END")}
+            << intact << true;
+        QTest::newRow("extra NOT NULL column")
+            << QStringList{QStringLiteral("ALTER TABLE Students RENAME TO Old"),
+                           QStringLiteral("CREATE TABLE Students (%1, Extra TEXT NOT NULL)")
+                               .arg(students.join(QStringLiteral(", "))),
+                           QStringLiteral("INSERT INTO Students SELECT *, 'x' FROM Old"),
+                           QStringLiteral("DROP TABLE Old")}
+            << intact << true;
+        // quick_check does not compare an index with its table.
+        QTest::newRow("table and index disagree")
+            << QStringList{QStringLiteral("CREATE INDEX byName ON Students(First_Name, Last_Name)"),
+                           QStringLiteral("PRAGMA writable_schema=ON"),
+                           QStringLiteral("UPDATE sqlite_master SET sql='CREATE INDEX byName ON "
+                                          "Students(Last_Name, First_Name)' WHERE name='byName'")}
+            << intact << true;
+        QTest::newRow("backup in write-ahead-log mode")
+            << QStringList{QStringLiteral("PRAGMA journal_mode=WAL")} << intact << true;
+        QTest::newRow("Students a view that drops what is added")
+            << QStringList{QStringLiteral("ALTER TABLE Students RENAME TO Kept"),
+                           QStringLiteral("CREATE VIEW Students AS SELECT * FROM Kept"),
+                           QStringLiteral("CREATE TRIGGER drop_adds INSTEAD OF INSERT ON Students BEGIN "
+                                          "SELECT 1; END")}
+            << intact << false;
+        QTest::newRow("ID not a whole number")
+            << QStringList{QStringLiteral("DROP TABLE Agencies"),
+                           QStringLiteral("CREATE TABLE Agencies (ID NUMERIC, Name TEXT)"),
+                           QStringLiteral("INSERT INTO Agencies VALUES (1.5, 'Half')")}
+            << intact << false;
+        QTest::newRow("ID past 32 bits")
+            << QStringList{QStringLiteral("DROP TRIGGER Students_ID_limit"),
+                           QStringLiteral("INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, "
+                                          "'Far', x'')")}
+            << intact << false;
+        QTest::newRow("ID counter past 32 bits")
+            << QStringList{QStringLiteral("UPDATE sqlite_sequence SET seq=4294967296 WHERE name='Students'")}
+            << intact << false;
+        QTest::newRow("text in place of the photo")
+            << QStringList{QStringLiteral("UPDATE Students SET photo='not a picture'")} << intact << false;
+        for (const char* damage : {"replaced by a text file", "first page zeroed", "cut in half"})
+            QTest::newRow(qPrintable(QStringLiteral("records file %1").arg(QLatin1String(damage))))
+                << none << QString::fromLatin1(damage) << true;
+    }
+    void restoreOfCraftedBackups()
+    {
+        QFETCH(QStringList, backupSql);
+        QFETCH(QString, liveDamage);
+        QFETCH(bool, restored);
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QString backup =
+            MakeOtherStore(env.folder() + QStringLiteral("/backup.mdb"), QStringLiteral("Olga"));
+        const QStringList backupRows = Dump(backup);
+        RunAll(backup, backupSql);
+        const QByteArray backupBytes = ReadBytes(backup);
+        MainWindow* main = env.startMainWindow();
+
+        QByteArray live = ReadBytes(env.storePath());
+        if (liveDamage == QLatin1String("replaced by a text file"))
+            WriteBytes(env.storePath(), QByteArray("Dear diary,\r\nno records here.\r\n"));
+        else if (liveDamage == QLatin1String("first page zeroed"))
+            WriteBytes(env.storePath(), live.replace(0, 4096, QByteArray(4096, '\0')));
+        else if (liveDamage == QLatin1String("cut in half"))
+            WriteBytes(env.storePath(), live.left(live.size() / 2));
+        const QByteArray liveBefore = ReadBytes(env.storePath());
+        const QStringList entries = AllEntries(env.folder());
+
+        DialogDriver dialogs;
+        dialogs.file(backup).button(restored ? QMessageBox::Yes : QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.texts().size(), 2);
+        QCOMPARE(dialogs.texts().at(1), restored ? kRestoreQuestion : kNotOurs);
+        // The backup was only read; nothing is left beside it or the records.
+        QCOMPARE(ReadBytes(backup), backupBytes);
+        QCOMPARE(AllEntries(env.folder()), entries);
+        if (!restored) {
+            QCOMPARE(ReadBytes(env.storePath()), liveBefore);
+            return;
+        }
+
+        QCOMPARE(Dump(env.storePath()), backupRows);
+        const QString fresh = env.folder() + QStringLiteral("/fresh.mdb");
+        CreateRecordStore(fresh);
+        QCOMPARE(SchemaOf(env.storePath()), SchemaOf(fresh));
+        QCOMPARE(IntegrityOf(env.storePath()), QStringLiteral("ok"));
+        // Work goes on as in records of our own: a sign-off keeps the
+        // students, an add keeps the photos and gets the next ID.
+        Database db(env.storePath());
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        const QString photos = QStringLiteral("SELECT hex(photo) FROM Students ORDER BY ID");
+        const QStringList photosBefore = Column(db, photos);
+        seedSignOff(db, 1, 1, 1, 20240101);
+        StudentSeed added;
+        added.first = QStringLiteral("Newcomer");
+        added.photo = QByteArray(100, 'n');
+        QCOMPARE(seedStudent(db, added), 2);
+        QCOMPARE(Column(db, photos),
+                 photosBefore + QStringList{QString::fromLatin1(added.photo.toHex().toUpper())});
+        QCOMPARE(countRows(db, QStringLiteral("Student_Courses")), 2);
+    }
+
+    // The file chosen is read before the question: replacing it while the
+    // question shows changes nothing of what is restored.
+    void restorePutsInPlaceWhatWasAskedAbout()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QString asked =
+            MakeOtherStore(env.folder() + QStringLiteral("/asked.mdb"), QStringLiteral("Olga"));
+        const QString other =
+            MakeOtherStore(env.folder() + QStringLiteral("/other.mdb"), QStringLiteral("Bob"));
+        const QStringList expected = Dump(asked);
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        dialogs.file(asked).button(QMessageBox::Yes, [&] {
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(asked).constData()),
+                     0);
+        });
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(Dump(asked) != expected);
+        QCOMPARE(Dump(env.storePath()), expected);
+    }
+
+    // A restore killed at any moment leaves the old records or the new, in
+    // rollback-journal mode, and nothing that the next start trips over.
+    void restoreKilledLeavesOldOrNewRecords()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        QTemporaryDir side;
+        const QString a = MakeOtherStore(side.filePath(QStringLiteral("a.mdb")), QStringLiteral("Anna"));
+        const QString b = MakeOtherStore(side.filePath(QStringLiteral("b.mdb")), QStringLiteral("Bob"));
+        {
+            Database db(b);
+            StudentSeed big;
+            for (int i = 0; i < 40; ++i) {
+                big.photo = QByteArray(6000, char('a' + i % 26));
+                seedStudent(db, big);
+            }
+        }
+        const QList<QStringList> allowed{Dump(env.storePath()), Dump(a), Dump(b)};
+        // The old fault: a backup's log-mode header came along into the records.
+        RunAll(b, {QStringLiteral("PRAGMA journal_mode=WAL")});
+
+        QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+        childEnv.insert(QStringLiteral("AMBRIX_RESTORE_LOOP"), QStringLiteral("1"));
+        for (int i = 0; i < 15; ++i) {
+            QProcess child;
+            child.setProcessEnvironment(childEnv);
+            child.start(QCoreApplication::applicationFilePath(), {env.folder(), a, b});
+            QVERIFY(child.waitForReadyRead(10000));
+            QThread::msleep(QRandomGenerator::global()->bounded(1, 120));
+            child.kill();
+            QVERIFY(child.waitForFinished(10000));
+
+            RemoveRestoreLeftovers(); // as the next start does
+            QCOMPARE(AllEntries(env.folder()), QStringList{QStringLiteral("ambrix.mdb")});
+            QVERIFY2(allowed.contains(Dump(env.storePath())), qPrintable(QStringLiteral("kill %1").arg(i)));
+            QCOMPARE(IntegrityOf(env.storePath()), QStringLiteral("ok"));
+            Database db(env.storePath(), Database::OpenMode::ReadOnly);
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        }
+    }
+
     void restoreOfAMissingFileEndsSilently()
     {
         TestEnv env;
@@ -385,5 +633,29 @@ private slots:
     }
 };
 
-AMBRIX_TEST_MAIN(TestMaintenance)
+// The process that the kill test kills: restores two backups in turn.
+int RestoreLoop(const QStringList& args)
+{
+    appState().ProgramFolder = args.value(0);
+    appState().DatabaseFileName = DefaultDatabaseFileName();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (int i = 0;; ++i)
+        RestoreRecordStore(args.value(1 + i % 2));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("AMBRIX_RESTORE_LOOP")) {
+        QCoreApplication app(argc, argv);
+        return RestoreLoop(app.arguments().mid(1));
+    }
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Ambrix"));
+    QApplication::setApplicationName(QStringLiteral("Ambrix"));
+    QStandardPaths::setTestModeEnabled(true);
+    TestMaintenance tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_maintenance.moc"

@@ -98,6 +98,8 @@ void search(Student_Search* w, const QString& first, const QString& last)
     findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(first);
     findChildNamed<QLineEdit>(w, QStringLiteral("last_name"))->setText(last);
     button(w, "Command1")->click();
+    // The rows arrive from a worker.
+    QTRY_VERIFY(!w->searching());
 }
 
 QStringList column(const ListView* list, int n)
@@ -372,6 +374,7 @@ private slots:
         last->setFocus();
         QTest::keyClicks(last, QStringLiteral("Smi"));
         QTest::keyClick(last, Qt::Key_Return);
+        QTRY_VERIFY(!w->searching());
         ListView* list = searchList(w);
         QCOMPARE(list->count(), 1);
 
@@ -1014,6 +1017,8 @@ private slots:
         QCOMPARE(labelText(w, "Insurance"), QStringLiteral("Yes"));
         QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("Comments"))->toPlainText(),
                  QStringLiteral("Likes wrecks"));
+        // The photo follows the card once decoded.
+        QTRY_VERIFY(!w->photoPending());
         QVERIFY(!shownPhoto(w).isNull());
         QVERIFY(!menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
         saveScreenshot(w->parentWidget(), QStringLiteral("view"));
@@ -1044,6 +1049,7 @@ private slots:
         Student_view* w = openView(main, id);
         QCOMPARE(labelText(w, "Medical"), shown);
         QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("Comments"))->toPlainText(), box);
+        QTRY_VERIFY(!w->photoPending());
         QVERIFY(shownPhoto(w).isNull());
     }
 
@@ -1091,6 +1097,7 @@ private slots:
         QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
         QVERIFY(!main->isShown<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
+        QTRY_VERIFY(!search->searching());
         QCOMPARE(column(searchList(search), 0), QStringList{"Brown"});
     }
 
@@ -1186,6 +1193,7 @@ private slots:
         QVERIFY(!main->isLoaded<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
         QVERIFY(menuEntry(main, QStringLiteral("mnuSearch"))->isEnabled());
+        QTRY_VERIFY(!search->searching());
         QCOMPARE(column(searchList(search), 1), (QStringList{"Jane", "Dan"}));
     }
 

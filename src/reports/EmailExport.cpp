@@ -3,6 +3,7 @@
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
 #include "shell/Messages.h"
+#include "shell/ProgressTask.h"
 #include "store/RecordStore.h"
 
 void ExportEmailList(QWidget* parent)
@@ -10,7 +11,7 @@ void ExportEmailList(QWidget* parent)
     RunGuarded(parent, [parent] {
         // The store is opened first, so that one that cannot be opened is
         // reported before any dialog.
-        auto db = OpenRecordStore();
+        OpenRecordStore().reset();
         OutputChoice choice;
         choice.title = QStringLiteral("Export Email List");
         choice.filter = QStringLiteral("Text Files (*.txt)|*.txt");
@@ -18,14 +19,28 @@ void ExportEmailList(QWidget* parent)
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
+        // A hundred thousand students take a while: read and written on a
+        // worker with its own store connection, and the user may cancel.
         QString error;
         bool written = false;
-        {
-            BusyPointer busy(parent);
-            const QStringList addresses = ReadEmailAddresses(*db);
-            db.reset();
-            written = WriteEmailList(path, addresses, &error);
-        }
+        const TaskOutcome outcome = RunWithProgress(
+            parent, QStringLiteral("Exporting the e-mail list..."), [&](TaskProgress& progress) {
+                progress.report(0, 0);
+                QStringList addresses;
+                {
+                    auto db = OpenRecordStore();
+                    addresses = ReadEmailAddresses(*db);
+                }
+                if (progress.cancelled())
+                    return;
+                written = WriteEmailList(path, addresses, &error, [&progress](qint64 done, qint64 total) {
+                    progress.report(done, total);
+                    return !progress.cancelled();
+                });
+            });
+        // A Cancel pressed after the list took its name comes too late: it is there.
+        if (outcome == TaskOutcome::Refused || (outcome == TaskOutcome::Cancelled && !written))
+            return;
         if (!written) {
             Msg::Warn(parent,
                       QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));

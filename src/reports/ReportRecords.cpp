@@ -78,23 +78,43 @@ QStringList ReadEmailAddresses(Database& db)
     return result;
 }
 
-bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error)
+bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error,
+                    const std::function<bool(qint64, qint64)>& progress)
 {
     ReplacementFile file(path);
     if (!file.open(error))
         return false;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const qint64 total = addresses.size();
+    qint64 done = 0;
     QByteArray lines;
     for (QString address : addresses) {
         // One line per student: a line break inside an address would start
         // another line, which a mail program takes for another address.
-        address.replace(lineBreak, QStringLiteral(" "));
-        lines += address.toLocal8Bit() + "\r\n";
+        // Few addresses hold one, and the expression is costly per call.
+        if (address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('\r')))
+            address.replace(lineBreak, QStringLiteral(" "));
+        lines += address.toLocal8Bit();
+        lines += "\r\n";
+        ++done;
         if (lines.size() >= (1 << 16)) {
             if (!file.write(lines, error))
                 return false;
             lines.clear();
+            if (progress && !progress(done, total)) {
+                if (error)
+                    error->clear();
+                return false;
+            }
         }
     }
-    return file.write(lines, error) && file.commit(error);
+    if (!file.write(lines, error))
+        return false;
+    // The last chance to stop before the list takes its name.
+    if (progress && !progress(total, total)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return file.commit(error);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class Database;
 
 struct InstructorChoice
@@ -42,5 +44,8 @@ QStringList ReadEmailAddresses(Database& db);
 
 // Writes one address a line, each ended by CR LF, in the locale's encoding.
 // The list replaces path only once it is completely written; on failure
-// error says why.
-bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error);
+// error says why. progress(done, total), when given, is called now and then;
+// when it answers false the writing stops, nothing is left behind and the
+// answer is false with an empty error.
+bool WriteEmailList(const QString& path, const QStringList& addresses, QString* error,
+                    const std::function<bool(qint64, qint64)>& progress = {});

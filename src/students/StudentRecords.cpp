@@ -130,7 +130,8 @@ QByteArray rowStamp(Database& db, qint32 id)
 }
 } // namespace
 
-QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText)
+QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText,
+                                     const std::atomic_bool* stop)
 {
     auto db = OpenRecordStore();
     // Only the listed columns: photos stay in the file. The typed texts are
@@ -162,9 +163,12 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
     const int last = st.column(QStringLiteral("Last_Name"));
     const int born = st.column(QStringLiteral("Date_of_Birth"));
     const int country = st.column(QStringLiteral("Country"));
-    while (st.step())
+    while (st.step()) {
         rows.append({qint32(st.integer(id)), pool.text(st.utf8(first)), pool.text(st.utf8(last)),
                      st.text(born), pool.text(st.utf8(country))});
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+    }
     return rows;
 }
 
@@ -174,19 +178,45 @@ bool StudentExists(qint32 id)
     return !db->scalar(QStringLiteral("SELECT 1 FROM Students WHERE ID = :ID"), Params{{":ID", id}}).isNull();
 }
 
-std::optional<StudentCard> LoadStudent(qint32 id)
+namespace {
+std::optional<StudentCard> readCard(Database& db, qint32 id, bool withPhoto)
 {
-    auto db = OpenRecordStore();
-    Statement st(*db, QStringLiteral("SELECT %1, photo FROM Students WHERE ID = :ID").arg(cardColumns()),
+    Statement st(db,
+                 QStringLiteral("SELECT %1%2 FROM Students WHERE ID = :ID")
+                     .arg(cardColumns(), withPhoto ? QStringLiteral(", photo") : QString()),
                  Params{{":ID", id}});
     if (!st.step())
         return std::nullopt;
     StudentCard c;
     for (const CardField& f : kCardFields)
         f.set(c, st, st.column(QLatin1String(f.column)));
-    c.photo = st.blob(st.column(QStringLiteral("photo")));
-    c.stamp = rowStamp(*db, id);
+    if (withPhoto)
+        c.photo = st.blob(st.column(QStringLiteral("photo")));
     return c;
+}
+} // namespace
+
+std::optional<StudentCard> LoadStudent(qint32 id)
+{
+    auto db = OpenRecordStore();
+    std::optional<StudentCard> c = readCard(*db, id, true);
+    if (c)
+        c->stamp = rowStamp(*db, id);
+    return c;
+}
+
+std::optional<StudentCard> LoadStudentText(qint32 id)
+{
+    auto db = OpenRecordStore();
+    return readCard(*db, id, false);
+}
+
+QByteArray LoadStudentPhoto(qint32 id)
+{
+    auto db = OpenRecordStore();
+    Statement st(*db, QStringLiteral("SELECT photo FROM Students WHERE ID = :ID"), Params{{":ID", id}});
+    const int photo = st.column(QStringLiteral("photo"));
+    return st.step() && !st.isNull(photo) ? st.blob(photo) : QByteArray();
 }
 
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <optional>
 
 // The error for a student's card that is no longer in the records file.
@@ -27,8 +28,11 @@ struct StudentMatch
 
 // Students whose first and last names contain the typed texts. The texts keep
 // the pattern characters '*', '?', '#' and "[...]"; everything else finds
-// itself, letter case ignored. Rows come in the store's own order.
-QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText);
+// itself, letter case ignored. Rows come in the store's own order. Once stop
+// (when given) turns true the reading ends early with the rows so far: a
+// search that nobody waits for any more.
+QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString& lastNameText,
+                                     const std::atomic_bool* stop = nullptr);
 
 // A student's card as the windows show and edit it.
 struct StudentCard
@@ -51,6 +55,10 @@ struct StudentCard
 
 bool StudentExists(qint32 id);
 std::optional<StudentCard> LoadStudent(qint32 id);
+// The card without its photo and stamp: what a view shows at once.
+std::optional<StudentCard> LoadStudentText(qint32 id);
+// The stored photo's bytes; empty when there is none or the card is gone.
+QByteArray LoadStudentPhoto(qint32 id);
 
 // True when another card has the same first and last name (letter case
 // ignored) and the same date of birth.

@@ -2,6 +2,7 @@
 #include "shell/Guard.h"
 #include "shell/Host.h"
 #include "shell/ListView.h"
+#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
@@ -99,24 +100,49 @@ void Student_Search::load()
 
 void Student_Search::unload()
 {
+    if (m_pending)
+        m_pending->store(true);
     EnableWorkflowMenus();
 }
 
 void Student_Search::runSearch()
 {
-    RunGuarded(this, [this] {
-        const QVector<StudentMatch> matches = SearchStudents(first_name->text(), last_name->text());
-        QVector<ListRow> rows;
-        rows.reserve(matches.size());
-        for (const StudentMatch& m : matches)
-            rows.append(RecordRow(m.id, "K",
-                                  {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country},
-                                  m.dateOfBirth));
-        // One batch, so that a hundred thousand rows list at once; a sorted
-        // list sorts the new rows the same way.
-        searchList->clear();
-        searchList->addRows(std::move(rows));
-    });
+    // The rows of an earlier search would answer another question: they go
+    // at once, and a search still reading stops.
+    if (m_pending)
+        m_pending->store(true);
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_pending = stop;
+    searchList->clear();
+    searchList->setCursor(Qt::BusyCursor);
+    const QString first = first_name->text();
+    const QString last = last_name->text();
+    RunOnWorker<QVector<ListRow>>(
+        this,
+        [first, last, stop] {
+            const QVector<StudentMatch> matches = SearchStudents(first, last, stop.get());
+            QVector<ListRow> rows;
+            rows.reserve(matches.size());
+            for (const StudentMatch& m : matches)
+                rows.append(RecordRow(m.id, "K",
+                                      {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country},
+                                      m.dateOfBirth));
+            return rows;
+        },
+        [this, stop](WorkerResult<QVector<ListRow>>&& result) {
+            if (m_pending != stop)
+                return; // superseded
+            m_pending.reset();
+            searchList->unsetCursor();
+            RunGuarded(this, [&] {
+                if (result.failure)
+                    std::rethrow_exception(result.failure);
+                // One batch, so that a hundred thousand rows list at once; a
+                // sorted list sorts the new rows the same way.
+                searchList->addRows(std::move(result.value));
+            });
+            emit searchFinished();
+        });
 }
 
 void Student_Search::searchListItemClick(int row)

@@ -4,6 +4,9 @@
 
 #include "shell/ChildWindow.h"
 
+#include <atomic>
+#include <memory>
+
 class ListView;
 class QLabel;
 class QLineEdit;
@@ -19,8 +22,15 @@ public:
     void unload() override;
 
     // The Search action, as a click on "Search" runs it; other windows call it
-    // to refresh the list after a change.
+    // to refresh the list after a change. The rows are read on a worker and
+    // listed when they arrive; a newer search supersedes one still running.
     void runSearch();
+    // True from a search's start until its rows are listed.
+    bool searching() const { return bool(m_pending); }
+
+signals:
+    // A search's rows are listed (or its error shown).
+    void searchFinished();
 
 private:
     void searchListItemClick(int row);
@@ -35,4 +45,6 @@ private:
     ListView* searchList;
     QPushButton* btnViewStudent;
     QPushButton* btnClose;
+    // Set to stop the search still running; null when none runs.
+    std::shared_ptr<std::atomic_bool> m_pending;
 };

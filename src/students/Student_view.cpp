@@ -3,6 +3,7 @@
 #include "shell/LongText.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
+#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
@@ -177,11 +178,13 @@ void Student_view::load()
 
 bool Student_view::showCard()
 {
-    const std::optional<StudentCard> card = LoadStudent(m_student.id);
+    const std::optional<StudentCard> card = LoadStudentText(m_student.id);
     for (QPushButton* b : {btnEditCourses, btnEditStudent, btnPrint})
         b->setEnabled(bool(card));
-    if (!card)
+    if (!card) {
+        m_photoPending.reset();
         return false;
+    }
     First_Name->setText(card->firstName);
     Last_Name->setText(card->lastName);
     Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
@@ -192,13 +195,40 @@ bool Student_view::showCard()
     Medical->setText(yesNo(card->medical));
     Insurance->setText(yesNo(card->insurance));
     Comments->setPlainText(card->comments.value_or(kNoComments));
+    // A photo of several megabytes takes longer to decode than a pause a
+    // user would accept: the card shows now, the picture when it is ready.
     // Shown straight from the stored bytes: no file is written.
-    m_photo = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
+    auto token = std::make_shared<int>(0);
+    m_photoPending = token;
+    const qint32 id = m_student.id;
+    const QSize box = photo->size();
+    RunOnWorker<QImage>(
+        this,
+        [id, box] {
+            const QByteArray bytes = LoadStudentPhoto(id);
+            return bytes.isEmpty() ? QImage() : DecodePhoto(bytes, box);
+        },
+        [this, token](WorkerResult<QImage>&& result) {
+            if (m_photoPending != token)
+                return; // the card was read again meanwhile
+            m_photoPending.reset();
+            RunGuarded(this, [&] {
+                if (result.failure)
+                    std::rethrow_exception(result.failure);
+                showPhoto(result.value);
+            });
+            emit photoShown();
+        });
+    return true;
+}
+
+void Student_view::showPhoto(const QImage& picture)
+{
+    m_photo = picture;
     if (m_photo.isNull())
         photo->clear();
     else
         photo->setPixmap(QPixmap::fromImage(m_photo));
-    return true;
 }
 
 void Student_view::unload()
@@ -270,6 +300,13 @@ void Student_view::printClicked()
 {
     // The printout takes what the view shows.
     RunGuarded(this, [this] {
+        if (m_photoPending) {
+            // Printed before the photo arrived: the printout needs it now.
+            m_photoPending.reset();
+            const QByteArray bytes = LoadStudentPhoto(m_student.id);
+            showPhoto(bytes.isEmpty() ? QImage() : DecodePhoto(bytes, photo->size()));
+            emit photoShown();
+        }
         StudentRecordPrint record;
         record.studentId = m_student.id;
         record.name = m_student.name;

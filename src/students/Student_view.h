@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +23,13 @@ public:
     void load() override;
     void unload() override;
 
+    // The card shows at once; its photo is read and decoded on a worker and
+    // follows. True until the photo of the card last read is shown.
+    bool photoPending() const { return bool(m_photoPending); }
+
+signals:
+    void photoShown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -28,6 +37,7 @@ private:
     void handOver(bool toCourses);
     // Shows the card as stored now; false when it is gone.
     bool showCard();
+    void showPhoto(const QImage& picture);
     void emailClicked();
     void editCoursesClicked();
     void editStudentClicked();
@@ -47,6 +57,8 @@ private:
     QPlainTextEdit* Comments;
     QLabel* photo;
     QImage m_photo; // the shown picture, for the printout
+    // The photo read under way; a newer read of the card replaces it.
+    std::shared_ptr<int> m_photoPending;
     const StudentRef m_student;
     QPushButton* btnEditCourses;
     QPushButton* btnEditStudent;
