@@ -8,6 +8,7 @@
 #include "maintenance/StoreCopy.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
+#include "reports/StudentImport.h"
 #include "shell/ListView.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
@@ -326,6 +327,51 @@ int run(const QString& dir, int runs)
         rows.push_back(r);
         QFile::remove(work + QStringLiteral("/backup.mdb"));
         QFile::remove(work + QStringLiteral("/backup-cp.mdb"));
+        useDataSet(dir, "main");
+    }
+
+    // Import of a spreadsheet's 10,000 students into an empty records file.
+    {
+        const QString folder = work + QStringLiteral("/import");
+        QDir().mkpath(folder);
+        const QString csv = folder + QStringLiteral("/students.csv");
+        QFile f(csv);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("First name,Last name,Date of birth,Address,Country,Telephone,E-mail,Comments\n");
+        for (int i = 0; i < 10000; ++i)
+            f.write(QStringLiteral("Name%1,Family%2,%3/%4/%5,\"%1 Harbour Road\nValletta\",Malta,+356 %1,"
+                                   "student%1@example.org,Likes wrecks\n")
+                        .arg(i)
+                        .arg(i % 977)
+                        .arg(i % 28 + 1)
+                        .arg(i % 12 + 1)
+                        .arg(1950 + i % 60)
+                        .toUtf8());
+        f.close();
+        const QString ours = folder + DefaultDatabaseFileName();
+        const QString theirs = folder + QStringLiteral("/anchor.db");
+        std::vector<double> product, anchor;
+        for (int i = 0; i < runs; ++i) {
+            QFile::remove(ours);
+            CreateRecordStore(ours);
+            appState().ProgramFolder = folder;
+            product.push_back(timeMs([&] {
+                const ImportTable table = ReadImportFile(csv);
+                ImportStudents(table, GuessImportMapping(table.headers), true);
+            }));
+            QFile::remove(theirs);
+            anchor.push_back(timeMs([&] {
+                runCommand(QStringLiteral("sqlite3"),
+                           {QStringLiteral("-csv"), theirs, QStringLiteral(".import %1 Students").arg(csv)});
+            }));
+        }
+        Row r;
+        r.figure = QStringLiteral("Import of a 10,000-row CSV of students");
+        r.product = median(product);
+        r.anchor = median(anchor);
+        r.anchorName = QStringLiteral("sqlite3 tool .import");
+        r.goal = 3;
+        rows.push_back(r);
         useDataSet(dir, "main");
     }
 

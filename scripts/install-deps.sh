@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkgconf ccache
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-  libsqlite3-dev sqlite3 libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev
   fonts-liberation
   # metric twin of the workbook's default font, for fitting column widths
   fonts-crosextra-carlito
@@ -28,8 +28,8 @@ fi
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "This script installs packages with apt-get (Debian 12 or later)." >&2
   echo "On other systems install: a C++20 compiler, CMake >= 3.25, Qt 6.4 (Core, Gui, Widgets," >&2
-  echo "PrintSupport, Test), SQLite 3 with headers, libxlsxwriter, the Liberation fonts," >&2
-  echo "and for the tests poppler-utils (pdftotext) and Python 3 with openpyxl." >&2
+  echo "PrintSupport, Test), SQLite 3 with headers, libxlsxwriter, libzip, the Liberation fonts," >&2
+  echo "and for the tests poppler-utils (pdftotext) and Python 3 with openpyxl and XlsxWriter." >&2
   exit 1
 fi
 

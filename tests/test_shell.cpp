@@ -28,8 +28,8 @@ public:
 
 const QStringList kGated = {"mnuAddAction", "mnuAddStudent",  "mnuSearch", "mnuBackup",
                             "mnuRestore",   "mnuInstructors", "mnuCourses"};
-const QStringList kNeverGated = {"mnuAgencies", "mnuBGImage", "mnuExit", "mnuCompleted",
-                                 "mnuEmail",    "mnuHelp",    "mnuAbout"};
+const QStringList kNeverGated = {"mnuAgencies", "mnuImportStudents", "mnuBGImage", "mnuExit", "mnuCompleted",
+                                 "mnuEmail",    "mnuExportAll",      "mnuHelp",    "mnuAbout"};
 } // namespace
 
 class TestShell : public QObject
@@ -44,10 +44,11 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Vantrel Ambrix"));
         QVERIFY(main->isMaximized());
         const QList<QPair<QString, QStringList>> expected = {
-            {"File", {"Backup Database", "Restore Backup", "Set Background Image", "Exit"}},
+            {"File",
+             {"Backup Database", "Restore Backup", "Import Students\u2026", "Set Background Image", "Exit"}},
             {"View", {"Search Students", "View/Edit Instructors", "View/Edit Courses", "View/Edit Agencies"}},
             {"Add", {"Add New Student"}},
-            {"Reports", {"List Courses Completed", "Export Email List"}},
+            {"Reports", {"List Courses Completed", "Export Email List", "Export All Records\u2026"}},
             {"Help", {"Help", "About"}},
         };
         const QList<QAction*> menus = main->menuBar()->actions();

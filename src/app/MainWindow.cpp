@@ -5,8 +5,10 @@
 #include "reference/frmAgencies.h"
 #include "reference/frmCourses.h"
 #include "reference/frmInstructors.h"
+#include "reports/AllRecordsWorkbook.h"
 #include "reports/EmailExport.h"
 #include "reports/frmCoursesCompleted.h"
+#include "reports/frmImportStudents.h"
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
 #include "shell/Messages.h"
@@ -86,6 +88,7 @@ void MainWindow::buildMenus()
         addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
     QAction* restore =
         addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuImportStudents", QStringLiteral("Import Students\u2026"), &MainWindow::importStudents);
     addEntry(file, "mnuBGImage", QStringLiteral("Set Background Image"), &MainWindow::setBackgroundImage);
     addEntry(file, "mnuExit", QStringLiteral("Exit"), &MainWindow::exitProgram);
 
@@ -110,6 +113,8 @@ void MainWindow::buildMenus()
     addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"),
              &MainWindow::listCoursesCompleted);
     addEntry(reports, "mnuEmail", QStringLiteral("Export Email List"), &MainWindow::exportEmailList);
+    addEntry(reports, "mnuExportAll", QStringLiteral("Export All Records\u2026"),
+             &MainWindow::exportAllRecords);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -299,9 +304,19 @@ void MainWindow::listCoursesCompleted()
     showWindow<frmCoursesCompleted>();
 }
 
+void MainWindow::importStudents()
+{
+    ImportStudentsFromFile(this);
+}
+
 void MainWindow::exportEmailList()
 {
     ExportEmailList(this);
+}
+
+void MainWindow::exportAllRecords()
+{
+    ExportAllRecords(this);
 }
 
 void MainWindow::openHelp()

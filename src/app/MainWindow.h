@@ -60,6 +60,7 @@ private:
     // Menu commands.
     void backupDatabase();
     void restoreBackup();
+    void importStudents();
     void setBackgroundImage();
     void exitProgram();
     void searchStudents();
@@ -69,6 +70,7 @@ private:
     void addNewStudent();
     void listCoursesCompleted();
     void exportEmailList();
+    void exportAllRecords();
     void openHelp();
     void showAbout();
 

@@ -1,4 +1,5 @@
 #include "reports/CoursesWorkbook.h"
+#include "reports/WorkbookCells.h"
 #include "store/DateKey.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
@@ -22,107 +23,6 @@ const char* const kHeaders[kColumnCount] = {"Date Signed Off", "Name",       "Em
                                             "Telephone",       "Country",    "Agency",
                                             "Course",          "Instructor", "Agency No"};
 constexpr int kFirstDataRow = 4; // sheet row 5
-// The longest text a cell takes.
-constexpr int kMaxCellChars = 32767;
-
-// Column widths as the workbook format defines them: pixels at 96 dpi in the
-// default font (Calibri 11, or its metric twin), plus 5 pixels of padding,
-// divided by the whole-pixel width of the widest digit.
-class WidthMeter
-{
-public:
-    WidthMeter()
-    {
-        // Measured large, so that hinting does not skew the proportions, and
-        // scaled to the pixel size of 11 points at 96 dpi.
-        QFont regular;
-        regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
-        regular.setPixelSize(kMeasureSize);
-        QFont bold = regular;
-        bold.setBold(true);
-        m_metrics[0].emplace(regular);
-        m_metrics[1].emplace(bold);
-        double digit = 0.0;
-        for (char c = '0'; c <= '9'; ++c)
-            digit = std::max(digit, m_metrics[0]->horizontalAdvance(QLatin1Char(c)) * kScale);
-        m_digitPixels = std::max(1.0, std::floor(digit));
-    }
-    // The text's width in pixels at 96 dpi.
-    double pixels(const QString& text, bool bold) { return advance(text, bold ? 1 : 0) * kScale; }
-    // The width to hand to the writer for a column that shows pixels of text in full.
-    double widthFor(double pixels) const
-    {
-        // The width the file must hold, padding included.
-        const double stored = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
-        // The writer stores (round(w * 7) + 5) / 7 for a width w (the digit
-        // width and padding of its default font): the smallest w that
-        // stores at least the width asked for.
-        const double width = std::ceil(stored * kWriterDigit - kPadding - 1e-9) / kWriterDigit;
-        return std::min(width, kMaxWidth);
-    }
-
-private:
-    static constexpr int kMeasureSize = 440;
-    static constexpr double kScale = (11.0 * 96.0 / 72.0) / kMeasureSize;
-    static constexpr double kPadding = 5.0;
-    static constexpr double kMaxWidth = 255.0;
-    static constexpr double kWriterDigit = 7.0;
-
-    // A report measures hundreds of thousands of cells, most of them repeats
-    // or plain alphabetic text: repeats come from a cache, and text in scripts
-    // that need no shaping is summed from per-character advances.
-    double advance(const QString& text, int style)
-    {
-        auto cached = m_texts[style].constFind(text);
-        if (cached != m_texts[style].cend())
-            return *cached;
-        double width = 0.0;
-        bool simple = true;
-        for (QChar c : text) {
-            const ushort u = c.unicode();
-            // Latin, Greek and Cyrillic without combining marks.
-            if (u >= 0x0530 || (u >= 0x0300 && u < 0x0370)) {
-                simple = false;
-                break;
-            }
-            double& w = m_chars[style][u];
-            if (w == 0.0)
-                w = m_metrics[style]->horizontalAdvance(c) + 1e-9;
-            width += w;
-        }
-        if (!simple)
-            width = m_metrics[style]->horizontalAdvance(text);
-        if (m_texts[style].size() < kCachedTexts)
-            m_texts[style].insert(text, width);
-        return width;
-    }
-
-    static constexpr qsizetype kCachedTexts = 20000;
-    std::optional<QFontMetricsF> m_metrics[2];
-    std::array<double, 0x0530> m_chars[2] = {};
-    QHash<QString, double> m_texts[2];
-    double m_digitPixels = 7.0;
-};
-
-QByteArray Utf8(const QString& text)
-{
-    // QString always converts to valid UTF-8; a lone surrogate becomes a
-    // replacement character rather than a byte that breaks the workbook. The
-    // writer takes C strings: a NUL would end the cell, so it is left out.
-    QString cell = text.left(kMaxCellChars);
-    if (cell.contains(QChar(0)))
-        cell.remove(QChar(0));
-    return cell.toUtf8();
-}
-
-QString DateShown(const QDate& date)
-{
-    // What the cell shows with "Dd mmmm yyyy".
-    return QStringLiteral("%1 %2 %3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(MonthNames().value(date.month() - 1))
-        .arg(date.year());
-}
 
 class SheetWriter
 {
@@ -134,7 +34,7 @@ public:
 
     void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
     {
-        const QByteArray utf8 = Utf8(value);
+        const QByteArray utf8 = CellUtf8(value);
         track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format));
         fit(col, value, bold);
     }
@@ -195,15 +95,6 @@ QString ReportRangeText(const QDate& from, const QDate& to)
 }
 
 namespace {
-// Failures where the chosen file is in use or may not be replaced, or the
-// folder takes no new file: the user can mend those by closing the file or
-// choosing another place.
-bool CannotReplace(int err)
-{
-    return err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EROFS || err == EISDIR ||
-           err == EEXIST || err == ENOTEMPTY || err == ENOENT || err == ENOTDIR;
-}
-
 void WriteTitles(lxw_worksheet* sheet, WidthMeter& meter, const QString& rangeText, lxw_format* title,
                  lxw_format* header, SheetWriter& out, bool* ok)
 {

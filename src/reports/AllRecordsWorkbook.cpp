@@ -1,0 +1,305 @@
+#include "reports/AllRecordsWorkbook.h"
+#include "reports/WorkbookCells.h"
+#include "shell/FileChoice.h"
+#include "shell/Guard.h"
+#include "shell/Messages.h"
+#include "shell/ProgressTask.h"
+#include "store/FileReplace.h"
+#include "store/RecordStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace {
+// How a column's values are written.
+enum class Cell
+{
+    Number, // a whole number (IDs)
+    Text,
+    Date, // a stored date key: a date cell, or the stored text when it is no date
+};
+
+struct SheetSpec
+{
+    const char* name;
+    std::vector<std::pair<const char*, Cell>> columns;
+    const char* count;
+    const char* query;
+};
+
+// Photos stay out: they are pictures, not data a sheet can show.
+const SheetSpec kSheets[] = {
+    {"Students",
+     {{"ID", Cell::Number},
+      {"First Name", Cell::Text},
+      {"Last Name", Cell::Text},
+      {"Date of Birth", Cell::Date},
+      {"Address", Cell::Text},
+      {"Country", Cell::Text},
+      {"Telephone", Cell::Text},
+      {"Email", Cell::Text},
+      {"Comments", Cell::Text},
+      {"Medical", Cell::Text},
+      {"Insurance", Cell::Text}},
+     "SELECT COUNT(*) FROM Students",
+     "SELECT ID, First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, Email_address, Comments, "
+     "Medical, Insurance FROM Students ORDER BY ID"},
+    {"Agencies",
+     {{"ID", Cell::Number}, {"Name", Cell::Text}},
+     "SELECT COUNT(*) FROM Agencies",
+     "SELECT ID, Name FROM Agencies ORDER BY ID"},
+    {"Courses",
+     {{"ID", Cell::Number}, {"Name", Cell::Text}, {"Agency ID", Cell::Number}, {"Agency", Cell::Text}},
+     "SELECT COUNT(*) FROM Courses",
+     "SELECT c.ID, c.Name, c.Agency, a.Name FROM Courses AS c LEFT JOIN Agencies AS a ON a.ID = c.Agency "
+     "ORDER BY c.ID"},
+    {"Instructors",
+     {{"ID", Cell::Number},
+      {"Instructor", Cell::Text},
+      {"Agency No", Cell::Text},
+      {"Agency ID", Cell::Number},
+      {"Agency", Cell::Text}},
+     "SELECT COUNT(*) FROM Instructors",
+     "SELECT i.ID, i.Instructor, i.Agency_No, i.Agency, a.Name FROM Instructors AS i "
+     "LEFT JOIN Agencies AS a ON a.ID = i.Agency ORDER BY i.ID"},
+    // The agency of a sign-off is the agency of its course.
+    {"Sign-offs",
+     {{"ID", Cell::Number},
+      {"Date Signed Off", Cell::Date},
+      {"Student ID", Cell::Number},
+      {"Student", Cell::Text},
+      {"Agency", Cell::Text},
+      {"Course ID", Cell::Number},
+      {"Course", Cell::Text},
+      {"Instructor ID", Cell::Number},
+      {"Instructor", Cell::Text}},
+     "SELECT COUNT(*) FROM Student_Courses",
+     "SELECT sc.ID, sc.Date_Started, sc.Student_ID, "
+     "CASE WHEN s.ID IS NULL THEN NULL ELSE ifnull(s.First_Name, '') || ' ' || ifnull(s.Last_Name, '') END, "
+     "a.Name, sc.Course_ID, c.Name, sc.Instructor_ID, i.Instructor FROM Student_Courses AS sc "
+     "LEFT JOIN Students AS s ON s.ID = sc.Student_ID LEFT JOIN Courses AS c ON c.ID = sc.Course_ID "
+     "LEFT JOIN Agencies AS a ON a.ID = c.Agency LEFT JOIN Instructors AS i ON i.ID = sc.Instructor_ID "
+     "ORDER BY sc.ID"},
+};
+
+// The data rows a sheet holds below its header row; more continue on a
+// further sheet of the same name with a number.
+constexpr qint64 kRowsPerSheet = 1048576 - 1;
+
+// A stored key of exactly eight digits that names a real day.
+QDate DateOfKey(const QString& key)
+{
+    if (key.size() != 8)
+        return {};
+    return QDate::fromString(key, QStringLiteral("yyyyMMdd"));
+}
+
+class Writer
+{
+public:
+    Writer(lxw_workbook* book, WidthMeter& meter) : m_book(book), m_meter(meter)
+    {
+        m_header = workbook_add_format(book);
+        format_set_bold(m_header);
+        m_date = workbook_add_format(book);
+        format_set_num_format(m_date, "Dd mmmm yyyy");
+        format_set_align(m_date, LXW_ALIGN_LEFT);
+    }
+
+    bool ok() const { return m_ok; }
+
+    // Writes one table; false when keepGoing said stop.
+    bool writeTable(Database& db, const SheetSpec& spec, qint64& done, qint64 total,
+                    const WorkbookProgress& keepGoing)
+    {
+        Statement st(db, QString::fromLatin1(spec.query));
+        int part = 1;
+        bool more = st.step();
+        do {
+            const QString name = part == 1 ? QString::fromLatin1(spec.name)
+                                           : QStringLiteral("%1 %2").arg(QLatin1String(spec.name)).arg(part);
+            lxw_worksheet* sheet = workbook_add_worksheet(m_book, CellUtf8(name).constData());
+            if (!sheet) {
+                m_ok = false;
+                return true;
+            }
+            std::vector<double> widest(spec.columns.size(), 0.0);
+            for (size_t c = 0; c < spec.columns.size(); ++c) {
+                const QString header = QString::fromLatin1(spec.columns[c].first);
+                track(worksheet_write_string(sheet, 0, lxw_col_t(c), header.toUtf8().constData(), m_header));
+                widest[c] = m_meter.pixels(header, true);
+            }
+            worksheet_freeze_panes(sheet, 1, 0);
+            for (qint64 row = 1; more && row <= kRowsPerSheet; ++row, more = st.step()) {
+                if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total))
+                    return false;
+                ++done;
+                for (size_t c = 0; c < spec.columns.size(); ++c)
+                    writeCell(sheet, st, lxw_row_t(row), c, spec.columns[c].second, widest[c]);
+            }
+            for (size_t c = 0; c < widest.size(); ++c)
+                track(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(widest[c]),
+                                           nullptr));
+            ++part;
+        } while (more);
+        return true;
+    }
+
+private:
+    void writeCell(lxw_worksheet* sheet, Statement& st, lxw_row_t row, size_t c, Cell kind, double& widest)
+    {
+        const int i = int(c);
+        if (st.isNull(i))
+            return;
+        const lxw_col_t col = lxw_col_t(c);
+        QString shown;
+        if (kind == Cell::Number && sqlite3_column_type(st.handle(), i) == SQLITE_INTEGER) {
+            const qint64 n = st.integer(i);
+            track(worksheet_write_number(sheet, row, col, double(n), nullptr));
+            shown = QString::number(n);
+        } else {
+            const QString text = st.text(i);
+            const QDate date = kind == Cell::Date ? DateOfKey(text) : QDate();
+            if (date.isValid() && date.year() >= 1900) {
+                lxw_datetime dt = {date.year(), date.month(), date.day(), 0, 0, 0.0};
+                track(worksheet_write_datetime(sheet, row, col, &dt, m_date));
+                shown = DateShown(date);
+            } else {
+                // Written as a string, never as a formula: a name may start with "=".
+                track(worksheet_write_string(sheet, row, col, CellUtf8(text).constData(), nullptr));
+                shown = text.left(kMaxCellChars);
+            }
+        }
+        // Cells of several lines are as wide as their longest line.
+        if (shown.contains(QLatin1Char('\n'))) {
+            for (const QString& line : shown.split(QLatin1Char('\n')))
+                widest = std::max(widest, m_meter.pixels(line, false));
+        } else {
+            widest = std::max(widest, m_meter.pixels(shown, false));
+        }
+    }
+
+    void track(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR)
+            m_ok = false;
+    }
+
+    lxw_workbook* m_book;
+    WidthMeter& m_meter;
+    lxw_format* m_header = nullptr;
+    lxw_format* m_date = nullptr;
+    bool m_ok = true;
+};
+} // namespace
+
+WorkbookResult WriteAllRecordsWorkbook(const QString& path, const WorkbookProgress& keepGoing,
+                                       QString* reason)
+{
+    auto db = OpenRecordStore();
+    // One state of the file for all sheets, whatever another copy of the
+    // program writes meanwhile.
+    Transaction snapshot(*db, Transaction::Kind::Read);
+    qint64 total = 0;
+    for (const SheetSpec& spec : kSheets)
+        total += db->scalar(QString::fromLatin1(spec.count)).toLongLong();
+
+    ReplacementFile file(path);
+    QString why;
+    if (!file.open(&why)) {
+        if (reason)
+            *reason = why;
+        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+    }
+    const QByteArray tempName = QFile::encodeName(file.tempPath());
+    lxw_workbook_options options = {};
+    // Rows go to disk as they are finished: memory stays flat however many
+    // records there are.
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    if (!book)
+        return WorkbookResult::CannotCreate;
+
+    WidthMeter meter;
+    Writer writer(book, meter);
+    qint64 done = 0;
+    bool stopped = false;
+    for (const SheetSpec& spec : kSheets) {
+        if (!writer.writeTable(*db, spec, done, total, keepGoing)) {
+            stopped = true;
+            break;
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (stopped) {
+        file.discard();
+        return WorkbookResult::Cancelled;
+    }
+    if (!writer.ok() || closed != LXW_NO_ERROR) {
+        if (reason)
+            *reason = QString::fromUtf8(
+                lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return WorkbookResult::WriteFailed;
+    }
+    if (!file.commit(&why)) {
+        if (reason)
+            *reason = why;
+        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+    }
+    return WorkbookResult::Saved;
+}
+
+void ExportAllRecords(QWidget* parent)
+{
+    RunGuarded(parent, [parent] {
+        // A records file that cannot be opened is reported before any dialog.
+        OpenRecordStore();
+        OutputChoice choice;
+        choice.title = QStringLiteral("Export All Records");
+        choice.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
+        choice.extension = QStringLiteral("xlsx");
+        const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
+        if (path.isEmpty())
+            return;
+        WorkbookResult result = WorkbookResult::Cancelled;
+        QString reason;
+        const TaskOutcome outcome =
+            RunWithProgress(parent, QStringLiteral("Exporting all records..."), [&](TaskProgress& progress) {
+                result = WriteAllRecordsWorkbook(
+                    path,
+                    [&progress](qint64 done, qint64 total) {
+                        progress.report(done, total);
+                        return !progress.cancelled();
+                    },
+                    &reason);
+            });
+        if (outcome != TaskOutcome::Finished)
+            return;
+        switch (result) {
+        case WorkbookResult::CannotCreate:
+            Msg::Refuse(parent, QStringLiteral("Excel could not be started on this computer"));
+            break;
+        case WorkbookResult::SaveFailed:
+            Msg::Refuse(parent,
+                        QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            break;
+        case WorkbookResult::WriteFailed:
+            Msg::Warn(parent, QStringLiteral("The workbook could not be saved as \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(path), reason));
+            break;
+        case WorkbookResult::Cancelled:
+            break;
+        case WorkbookResult::Saved:
+            Msg::Inform(
+                parent,
+                QStringLiteral("All records were exported to \"%1\".").arg(QDir::toNativeSeparators(path)));
+            break;
+        }
+    });
+}

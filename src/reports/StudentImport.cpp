@@ -1,0 +1,290 @@
+#include "reports/StudentImport.h"
+#include "store/DateKey.h"
+#include "store/FileReplace.h"
+#include "store/RecordStore.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace {
+struct FieldInfo
+{
+    const char* caption;
+    const char* control;
+    bool required;
+    // Header texts that name the field, folded to lower-case letters only
+    // ("E-Mail" is "email", "Straße" is "strasse").
+    std::initializer_list<const char*> aliases;
+};
+
+const FieldInfo kFields[kImportFieldCount] = {
+    {"First Name",
+     "cmbFirstName",
+     true,
+     {"firstname", "first", "forename", "givenname", "vorname", "rufname"}},
+    {"Last Name",
+     "cmbLastName",
+     true,
+     {"lastname", "surname", "familyname", "last", "nachname", "familienname", "zuname"}},
+    {"Date of Birth",
+     "cmbDateOfBirth",
+     true,
+     {"dateofbirth", "dob", "birthdate", "birthday", "born", "geburtsdatum", "geburtstag", "geboren",
+      "gebdatum", "geb"}},
+    {"Address",
+     "cmbAddress",
+     true,
+     {"address", "streetaddress", "street", "adresse", "anschrift", "strasse", "postanschrift", "wohnort"}},
+    {"Country", "cmbCountry", true, {"country", "land", "staat", "countryofresidence"}},
+    {"Telephone",
+     "cmbTelephone",
+     false,
+     {"telephone", "phone", "tel", "phonenumber", "telephonenumber", "mobile", "telefon", "telefonnummer",
+      "handy", "mobil", "mobiltelefon"}},
+    {"Email", "cmbEmail", false, {"email", "emailaddress", "mail", "emailadresse", "mailadresse", "epost"}},
+    {"Comments",
+     "cmbComments",
+     false,
+     {"comments", "comment", "notes", "note", "remarks", "kommentar", "kommentare", "bemerkung",
+      "bemerkungen", "notiz", "notizen", "anmerkung", "anmerkungen"}},
+    {"Medical",
+     "cmbMedical",
+     false,
+     {"medical", "medicalcertificate", "medizinisch", "attest", "tauglichkeit"}},
+    {"Insurance", "cmbInsurance", false, {"insurance", "insured", "versicherung", "versichert"}},
+};
+
+QString Folded(const QString& header)
+{
+    QString out;
+    for (QChar c : header.toCaseFolded()) {
+        if (c == QChar(0x00DF))
+            out += QLatin1String("ss");
+        else if (c.isLetter())
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+QString ImportFieldCaption(int field)
+{
+    return QString::fromLatin1(kFields[field].caption);
+}
+
+QString ImportFieldControl(int field)
+{
+    return QString::fromLatin1(kFields[field].control);
+}
+
+bool ImportFieldRequired(int field)
+{
+    return kFields[field].required;
+}
+
+ImportMapping GuessImportMapping(const QStringList& headers)
+{
+    ImportMapping mapping;
+    mapping.fill(-1);
+    QStringList folded;
+    for (const QString& h : headers)
+        folded << Folded(h);
+    QVector<bool> used(headers.size(), false);
+    // Exact names first, so that "Name" beside "First name" never takes the
+    // first name; then headers that begin with a name ("E-Mail privat").
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int f = 0; f < kImportFieldCount; ++f) {
+            if (mapping[f] >= 0)
+                continue;
+            for (const char* alias : kFields[f].aliases) {
+                const QLatin1String a(alias);
+                for (int c = 0; c < folded.size() && mapping[f] < 0; ++c) {
+                    if (used[c])
+                        continue;
+                    const bool hit = pass == 0 ? folded[c] == a : (a.size() >= 5 && folded[c].startsWith(a));
+                    if (hit) {
+                        mapping[f] = c;
+                        used[c] = true;
+                    }
+                }
+                if (mapping[f] >= 0)
+                    break;
+            }
+        }
+    }
+    return mapping;
+}
+
+std::optional<QDate> ParseImportDate(const QString& text, bool dates1904)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A date number, possibly with a time of day after the point.
+    const QString whole = t.section(QLatin1Char('.'), 0, 0);
+    bool isNumber = false;
+    const qint64 serial = whole.toLongLong(&isNumber);
+    const QString fraction = t.mid(whole.size() + 1);
+    bool fractionOk = true;
+    for (QChar c : fraction)
+        fractionOk = fractionOk && c.isDigit();
+    if (isNumber && whole.size() <= 7 && fractionOk && !whole.startsWith(QLatin1Char('+')) &&
+        !whole.startsWith(QLatin1Char('-')) && t.count(QLatin1Char('.')) <= 1) {
+        if (serial < 1)
+            return std::nullopt;
+        QDate date;
+        if (dates1904)
+            date = QDate(1904, 1, 1).addDays(serial);
+        else if (serial == 60)
+            return std::nullopt; // the 29 February 1900 that spreadsheets count but never was
+        else
+            date = QDate(1899, 12, serial < 60 ? 31 : 30).addDays(serial);
+        if (!date.isValid() || date.year() > 9999)
+            return std::nullopt;
+        return date;
+    }
+    // Day, month and year, or year, month and day, split at one kind of separator.
+    for (QChar sep : {QLatin1Char('/'), QLatin1Char('.'), QLatin1Char('-')}) {
+        const QStringList parts = t.split(sep);
+        if (parts.size() != 3)
+            continue;
+        if (parts.at(0).trimmed().size() == 4)
+            return ParseDateParts(parts.at(2), parts.at(1), parts.at(0));
+        return ParseDateParts(parts.at(0), parts.at(1), parts.at(2));
+    }
+    return std::nullopt;
+}
+
+bool ParseImportFlag(const QString& text)
+{
+    static const QSet<QString> yes = {QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("ja"),
+                                      QStringLiteral("wahr"), QStringLiteral("x"),   QStringLiteral("y"),
+                                      QStringLiteral("j"),    QStringLiteral("1")};
+    return yes.contains(text.trimmed().toCaseFolded());
+}
+
+namespace {
+QString DuplicateKey(const QString& first, const QString& last, const QString& dob)
+{
+    return dob + QChar(0) + first.toCaseFolded() + QChar(0) + last.toCaseFolded();
+}
+
+class Insert
+{
+public:
+    Insert(Database& db, const char* sql) : m_db(db)
+    {
+        db.check(sqlite3_prepare_v2(db.handle(), sql, -1, &m_st, nullptr));
+    }
+    ~Insert() { sqlite3_finalize(m_st); }
+    Insert(const Insert&) = delete;
+    Insert& operator=(const Insert&) = delete;
+    void bind(int i, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        m_db.check(sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
+    void run()
+    {
+        m_db.check(sqlite3_step(m_st));
+        sqlite3_reset(m_st);
+    }
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_st = nullptr;
+};
+} // namespace
+
+ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapping, bool skipExisting,
+                             const ImportProgress& keepGoing)
+{
+    ImportOutcome outcome;
+    auto db = OpenRecordStore();
+    Transaction tx(*db);
+
+    QSet<QString> existing;
+    if (skipExisting) {
+        Statement st(*db, QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth FROM Students"));
+        while (st.step())
+            existing.insert(DuplicateKey(st.text(0), st.text(1), st.text(2)));
+    }
+
+    Insert insert(*db,
+                  "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                  "Email_address, Comments, Medical, Insurance) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    const qint64 total = table.rows.size();
+    for (qint64 r = 0; r < total; ++r) {
+        if (keepGoing && (r & 255) == 0 && !keepGoing(r, total)) {
+            outcome = ImportOutcome();
+            outcome.cancelled = true;
+            return outcome;
+        }
+        const QStringList& row = table.rows.at(r);
+        QString value[kImportFieldCount];
+        for (int f = 0; f < kImportFieldCount; ++f)
+            if (mapping[f] >= 0)
+                value[f] = row.value(mapping[f]);
+
+        // The entry form's checks; texts of spaces count as filled.
+        QStringList problems;
+        for (int f = 0; f < kImportFieldCount; ++f)
+            if (kFields[f].required && f != FieldDateOfBirth && value[f].isEmpty())
+                problems << QStringLiteral("%1 is empty").arg(ImportFieldCaption(f));
+        const std::optional<QDate> dob = ParseImportDate(value[FieldDateOfBirth], table.dates1904);
+        if (value[FieldDateOfBirth].trimmed().isEmpty())
+            problems << QStringLiteral("Date of Birth is empty");
+        else if (!dob)
+            problems << QStringLiteral("Date of Birth \"%1\" is not a real date")
+                            .arg(value[FieldDateOfBirth].simplified());
+        if (!problems.isEmpty()) {
+            outcome.rejected.append({table.lines.value(r), problems.join(QStringLiteral("; "))});
+            continue;
+        }
+        const QString dateKey = DateKey(*dob);
+        if (skipExisting) {
+            const QString key = DuplicateKey(value[FieldFirstName], value[FieldLastName], dateKey);
+            if (existing.contains(key)) {
+                ++outcome.skipped;
+                continue;
+            }
+            existing.insert(key);
+        }
+        insert.bind(1, value[FieldFirstName]);
+        insert.bind(2, value[FieldLastName]);
+        insert.bind(3, dateKey);
+        insert.bind(4, value[FieldAddress]);
+        insert.bind(5, value[FieldCountry]);
+        insert.bind(6, value[FieldTelephone]);
+        insert.bind(7, value[FieldEmail]);
+        insert.bind(8, value[FieldComments]);
+        insert.bind(9,
+                    ParseImportFlag(value[FieldMedical]) ? QStringLiteral("True") : QStringLiteral("False"));
+        insert.bind(10, ParseImportFlag(value[FieldInsurance]) ? QStringLiteral("True")
+                                                               : QStringLiteral("False"));
+        insert.run();
+        outcome.addedIds.append(qint32(db->lastInsertId()));
+        ++outcome.added;
+    }
+    if (keepGoing && !keepGoing(total, total)) {
+        outcome = ImportOutcome();
+        outcome.cancelled = true;
+        return outcome;
+    }
+    tx.commit();
+    return outcome;
+}
+
+bool WriteRejectedRows(const QString& path, const QString& source, const QVector<RejectedRow>& rows,
+                       QString* error)
+{
+    QString text =
+        QStringLiteral("Rows of %1 that were not imported:\n").arg(QDir::toNativeSeparators(source));
+    for (const RejectedRow& r : rows)
+        text += QStringLiteral("Line %1: %2\n").arg(r.line).arg(r.reason);
+    ReplacementFile file(path);
+    return file.open(error) && file.write(text.toUtf8(), error) && file.commit(error);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// What every workbook the program writes shares: column widths measured as
+// the workbook format defines them, cell texts the writer takes safely, and
+// the failures a user can mend by choosing another file.
+
+#include <QByteArray>
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+// Column widths as the workbook format defines them: pixels at 96 dpi in the
+// default font (Calibri 11, or its metric twin), plus 5 pixels of padding,
+// divided by the whole-pixel width of the widest digit.
+class WidthMeter
+{
+public:
+    WidthMeter()
+    {
+        // Measured large, so that hinting does not skew the proportions, and
+        // scaled to the pixel size of 11 points at 96 dpi.
+        QFont regular;
+        regular.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        regular.setPixelSize(kMeasureSize);
+        QFont bold = regular;
+        bold.setBold(true);
+        m_metrics[0].emplace(regular);
+        m_metrics[1].emplace(bold);
+        double digit = 0.0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, m_metrics[0]->horizontalAdvance(QLatin1Char(c)) * kScale);
+        m_digitPixels = std::max(1.0, std::floor(digit));
+    }
+    // The text's width in pixels at 96 dpi.
+    double pixels(const QString& text, bool bold) { return advance(text, bold ? 1 : 0) * kScale; }
+    // The width to hand to the writer for a column that shows pixels of text in full.
+    double widthFor(double pixels) const
+    {
+        // The width the file must hold, padding included.
+        const double stored = std::ceil((pixels + kPadding) / m_digitPixels * 256.0) / 256.0;
+        // The writer stores (round(w * 7) + 5) / 7 for a width w (the digit
+        // width and padding of its default font): the smallest w that
+        // stores at least the width asked for.
+        const double width = std::ceil(stored * kWriterDigit - kPadding - 1e-9) / kWriterDigit;
+        return std::min(width, kMaxWidth);
+    }
+
+private:
+    static constexpr int kMeasureSize = 440;
+    static constexpr double kScale = (11.0 * 96.0 / 72.0) / kMeasureSize;
+    static constexpr double kPadding = 5.0;
+    static constexpr double kMaxWidth = 255.0;
+    static constexpr double kWriterDigit = 7.0;
+
+    // A report measures hundreds of thousands of cells, most of them repeats
+    // or plain alphabetic text: repeats come from a cache, and text in scripts
+    // that need no shaping is summed from per-character advances.
+    double advance(const QString& text, int style)
+    {
+        auto cached = m_texts[style].constFind(text);
+        if (cached != m_texts[style].cend())
+            return *cached;
+        double width = 0.0;
+        bool simple = true;
+        for (QChar c : text) {
+            const ushort u = c.unicode();
+            // Latin, Greek and Cyrillic without combining marks.
+            if (u >= 0x0530 || (u >= 0x0300 && u < 0x0370)) {
+                simple = false;
+                break;
+            }
+            double& w = m_chars[style][u];
+            if (w == 0.0)
+                w = m_metrics[style]->horizontalAdvance(c) + 1e-9;
+            width += w;
+        }
+        if (!simple)
+            width = m_metrics[style]->horizontalAdvance(text);
+        if (m_texts[style].size() < kCachedTexts)
+            m_texts[style].insert(text, width);
+        return width;
+    }
+
+    static constexpr qsizetype kCachedTexts = 20000;
+    std::optional<QFontMetricsF> m_metrics[2];
+    std::array<double, 0x0530> m_chars[2] = {};
+    QHash<QString, double> m_texts[2];
+    double m_digitPixels = 7.0;
+};
+
+// The longest text a cell takes.
+constexpr int kMaxCellChars = 32767;
+
+// The cell's text as the writer must get it: valid UTF-8, at most
+// kMaxCellChars characters, without NUL.
+QByteArray CellUtf8(const QString& text);
+// What a date cell shows with the number format "Dd mmmm yyyy".
+QString DateShown(const QDate& date);
+// Failures where the chosen file is in use or may not be replaced, or the
+// folder takes no new file (errno values).
+bool CannotReplace(int err);

@@ -1,0 +1,168 @@
+// Reports > Export All Records: every table in one workbook, read back with
+// an independent reader.
+#include "helpers/DialogDriver.h"
+#include "helpers/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+// Every sheet's name and cell values; dates as yyyy-mm-dd texts.
+const char* const kReader = R"(
+import datetime, json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    rows = []
+    for row in ws.iter_rows(values_only=True):
+        rows.append([v.strftime('%Y-%m-%d') if isinstance(v, datetime.datetime) else v for v in row])
+    out.append({'name': ws.title, 'rows': rows})
+print(json.dumps(out))
+)";
+
+QJsonArray ReadWorkbook(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+QJsonArray Rows(const QJsonArray& book, const QString& sheet)
+{
+    for (const QJsonValue& s : book)
+        if (s[QStringLiteral("name")].toString() == sheet)
+            return s[QStringLiteral("rows")].toArray();
+    return {};
+}
+
+QJsonArray Json(const QVariantList& values)
+{
+    return QJsonArray::fromVariantList(values);
+}
+} // namespace
+
+class TestExportAll : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyTableHasItsSheet()
+    {
+        TestEnv env;
+        qint32 jane = 0, formula = 0, blue = 0, green = 0, openWater = 0, ann = 0;
+        {
+            auto db = env.open();
+            blue = seedAgency(*db, QStringLiteral("Blue Agency"));
+            green = seedAgency(*db, QStringLiteral("Green Agency"));
+            openWater = seedCourse(*db, QStringLiteral("Open Water"), blue);
+            ann = seedInstructor(*db, QStringLiteral("Ann Reef"), QStringLiteral("B-1"), green);
+            StudentSeed s;
+            s.address = QStringLiteral("1 Harbour Road\nValletta");
+            s.photo = QByteArray(300000, 'P');
+            jane = seedStudent(*db, s);
+            StudentSeed f;
+            f.first = QStringLiteral("=SUM(A1:A9)");
+            f.last = QStringLiteral("Evil");
+            f.dob = QStringLiteral("198003"); // a short key stays as stored
+            f.comments = QVariant();
+            formula = seedStudent(*db, f);
+            seedSignOff(*db, jane, openWater, ann, 20040305);
+            // A sign-off whose student, course and instructor are gone.
+            seedSignOff(*db, 999, 998, 997, 20040306);
+        }
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/all");
+        DialogDriver dialogs;
+        dialogs.file(path).button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuExportAll")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(
+            dialogs.seen().last().text,
+            QStringLiteral("All records were exported to \"%1.xlsx\".").arg(QDir::toNativeSeparators(path)));
+
+        const QJsonArray book = ReadWorkbook(path + QStringLiteral(".xlsx"));
+        QStringList names;
+        for (const QJsonValue& s : book)
+            names << s[QStringLiteral("name")].toString();
+        QCOMPARE(names, (QStringList{"Students", "Agencies", "Courses", "Instructors", "Sign-offs"}));
+
+        const QJsonArray students = Rows(book, QStringLiteral("Students"));
+        QCOMPARE(students.size(), 3);
+        QCOMPARE(students.at(0).toArray(),
+                 Json({"ID", "First Name", "Last Name", "Date of Birth", "Address", "Country", "Telephone",
+                       "Email", "Comments", "Medical", "Insurance"}));
+        QCOMPARE(students.at(1).toArray(),
+                 Json({jane, "Jane", "Smith", "1980-03-05", "1 Harbour Road\nValletta", "Malta", "12345",
+                       "jane@example.org", "Likes wrecks", "False", "True"}));
+        QCOMPARE(students.at(2).toArray(),
+                 Json({formula, "=SUM(A1:A9)", "Evil", "198003", "1 Harbour Road", "Malta", "12345",
+                       "jane@example.org", QVariant(), "False", "True"}));
+
+        QCOMPARE(
+            Rows(book, QStringLiteral("Agencies")),
+            QJsonArray({Json({"ID", "Name"}), Json({blue, "Blue Agency"}), Json({green, "Green Agency"})}));
+        QCOMPARE(Rows(book, QStringLiteral("Courses")),
+                 QJsonArray({Json({"ID", "Name", "Agency ID", "Agency"}),
+                             Json({openWater, "Open Water", blue, "Blue Agency"})}));
+        QCOMPARE(Rows(book, QStringLiteral("Instructors")),
+                 QJsonArray({Json({"ID", "Instructor", "Agency No", "Agency ID", "Agency"}),
+                             Json({ann, "Ann Reef", "B-1", green, "Green Agency"})}));
+        const QJsonArray signOffs = Rows(book, QStringLiteral("Sign-offs"));
+        QCOMPARE(signOffs.size(), 3);
+        QCOMPARE(signOffs.at(0).toArray(), Json({"ID", "Date Signed Off", "Student ID", "Student", "Agency",
+                                                 "Course ID", "Course", "Instructor ID", "Instructor"}));
+        // The sign-off's own ID is left out: the order of the rows is what counts.
+        QJsonArray first = signOffs.at(1).toArray();
+        QJsonArray orphan = signOffs.at(2).toArray();
+        first.removeFirst();
+        orphan.removeFirst();
+        QCOMPARE(first, Json({"2004-03-05", jane, "Jane Smith", "Blue Agency", openWater, "Open Water", ann,
+                              "Ann Reef"}));
+        QCOMPARE(orphan, Json({"2004-03-06", 999, QVariant(), QVariant(), 998, QVariant(), 997, QVariant()}));
+        // The photo stays out of the workbook.
+        QVERIFY(QFileInfo(path + QStringLiteral(".xlsx")).size() < 100000);
+    }
+
+    // Cancelling leaves no file, and a records file that cannot be opened is
+    // reported before any dialog.
+    void cancelledOrWithoutRecordsLeavesNoFile()
+    {
+        TestEnv env;
+        {
+            auto db = env.open();
+            db->exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                               "399999) INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, "
+                               "Date_Started) SELECT 1, 1, 1, 20040301 + i % 28 FROM n"));
+        }
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/big.xlsx");
+        {
+            DialogDriver dialogs;
+            dialogs.file(path).cancelProgress();
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuExportAll")));
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        }
+        QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ambrix.mdb"});
+
+        QVERIFY(QFile::remove(env.storePath()));
+        DialogDriver missing;
+        missing.button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuExportAll")));
+        QVERIFY2(missing.done(), qPrintable(missing.failure()));
+        QCOMPARE(missing.seen().size(), 1);
+        QVERIFY2(missing.seen().first().text.startsWith(QStringLiteral("Error ")),
+                 qPrintable(missing.seen().first().text));
+    }
+};
+
+AMBRIX_TEST_MAIN(TestExportAll)
+#include "test_exportall.moc"

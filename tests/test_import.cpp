@@ -1,0 +1,500 @@
+// Students brought in from CSV files and workbooks, through the File menu and
+// the mapping window.
+#include "helpers/DialogDriver.h"
+#include "helpers/TestEnv.h"
+#include "reports/StudentImport.h"
+#include "reports/frmImportStudents.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a Python script that writes a workbook to path, with the Debian
+// interpreter that has openpyxl and xlsxwriter.
+bool RunPython(const QString& script, const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// Every student's card fields joined by '|', in ID order.
+QStringList StoredStudents(Database& db)
+{
+    Statement st(db,
+                 QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
+                                "Email_address, Comments, Medical, Insurance FROM Students ORDER BY ID"));
+    QStringList rows;
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < 10; ++i)
+            cells << st.text(i);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString Counts(int added, int skipped, int rejected)
+{
+    return QStringLiteral("Students added: %L1\nSkipped because they already exist: %L2\nRejected: %L3")
+        .arg(added)
+        .arg(skipped)
+        .arg(rejected);
+}
+
+// A plain workbook with a header row and one student, its parts then
+// rewritten by fix (Python code working on `data`, the archive's bytes, or
+// on `parts`, a dict of part names to bytes, before they are zipped again).
+QString DamagedWorkbook(const char* fix)
+{
+    return QStringLiteral(R"(
+import io, struct, sys, zipfile, xlsxwriter
+buf = io.BytesIO()
+wb = xlsxwriter.Workbook(buf, {'in_memory': True})
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name', 'Date of birth', 'Address', 'Country'])
+ws.write_row(1, 0, ['Ann', 'Bay', '05/03/1980', 'Quay 2', 'Malta'])
+wb.close()
+src = zipfile.ZipFile(io.BytesIO(buf.getvalue()))
+parts = {n: src.read(n) for n in src.namelist()}
+def rezip(parts):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for n, b in parts.items():
+            z.writestr(n, b)
+    return bytearray(out.getvalue())
+def set_size(data, name, size):
+    # The uncompressed size that the central directory and local header claim.
+    i = data.find(b'PK\x01\x02')
+    while i >= 0:
+        n = struct.unpack_from('<H', data, i + 28)[0]
+        if bytes(data[i + 46:i + 46 + n]) == name:
+            struct.pack_into('<I', data, i + 24, size)
+            local = struct.unpack_from('<I', data, i + 42)[0]
+            struct.pack_into('<I', data, local + 22, size)
+        i = data.find(b'PK\x01\x02', i + 4)
+%1
+data = rezip(parts) if not isinstance(locals().get('data'), bytearray) else data
+open(sys.argv[1], 'wb').write(data)
+)")
+        .arg(QLatin1String(fix));
+}
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+    // Chooses path through File > Import Students and returns the mapping
+    // window it opens; null when none opened. seen receives the dialogs.
+    frmImportStudents* openImport(MainWindow* main, const QString& path, QList<SeenDialog>* seen = nullptr,
+                                  std::optional<QMessageBox::StandardButton> answer = {})
+    {
+        DialogDriver dialogs;
+        dialogs.file(path);
+        if (answer)
+            dialogs.button(*answer);
+        if (!triggerMenu(main, QStringLiteral("mnuImportStudents")))
+            return nullptr;
+        if (!dialogs.done())
+            qWarning() << dialogs.failure();
+        if (seen)
+            *seen = dialogs.seen();
+        return main->findWindow<frmImportStudents>();
+    }
+
+    // Imports the file with the guessed columns and answers the closing
+    // message; returns that message's text.
+    QString importAll(MainWindow* main, const QString& path, bool skipExisting = true)
+    {
+        frmImportStudents* window = openImport(main, path);
+        if (!window)
+            return QStringLiteral("no window");
+        findChildNamed<QCheckBox>(window, QStringLiteral("chkSkipExisting"))->setChecked(skipExisting);
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        if (!dialogs.done())
+            return dialogs.failure();
+        return dialogs.seen().last().text;
+    }
+
+private slots:
+    // The awkward files a school brings: every encoding, delimiter and date
+    // form the reader takes, with the card each row becomes.
+    void filesBecomeCards_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // the file's bytes, or a Python script writing it
+        QTest::addColumn<QStringList>("cards");
+
+        QTest::newRow("UTF-8 with BOM, commas, CR LF")
+            << "bom.csv"
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "First name,Last name,Date of birth,Address,Country,Telephone,E-mail\r\n"
+                   "J\xC3\xBCrgen,M\xC3\xBCller,05/03/1980,1 Harbour Road,Malta,12345,j@example.org\r\n")
+            << QStringList{QStringLiteral("Jürgen|Müller|19800305|1 Harbour Road|Malta|12345|j@example.org||"
+                                          "False|False")};
+        QTest::newRow("German headings, semicolons, ISO date")
+            << "schule.csv"
+            << QByteArray("Vorname;Nachname;Geburtsdatum;Stra\xC3\x9F"
+                          "e;Land;Telefon;E-Mail;Bemerkungen;Versichert\n"
+                          "Anna;Schmidt;1975-12-24;Hauptstra\xC3\x9F"
+                          "e 5;Deutschland;030 1234;anna@example.de;Nitrox;ja\n")
+            << QStringList{QStringLiteral("Anna|Schmidt|19751224|Hauptstraße 5|Deutschland|030 1234|"
+                                          "anna@example.de|Nitrox|False|True")};
+        QTest::newRow("tabs, date number, blank lines")
+            << "tabs.txt"
+            << QByteArray("First Name\tSurname\tDOB\tAddress\tCountry\tMedical\n\n"
+                          "Tom\tReef\t29285\tPier 3\tGozo\tx\n\n")
+            << QStringList{QStringLiteral("Tom|Reef|19800305|Pier 3|Gozo||||True|False")};
+        QTest::newRow("quoted delimiters, quotes and line breaks")
+            << "quoted.csv"
+            << QByteArray("First name,Last name,Date of birth,Address,Country,Comments\r\n"
+                          "\"Mary, Jr.\",O'Neil,29/02/2000,\"1 Harbour Road\r\nValletta\",Malta,"
+                          "\"Said \"\"hi\"\"; likes wrecks\"\r\n"
+                          "Next,Row,01-01-1990,Addr,Malta,\r\n")
+            << QStringList{QStringLiteral("Mary, Jr.|O'Neil|20000229|1 Harbour Road\nValletta|Malta|||"
+                                          "Said \"hi\"; likes wrecks|False|False"),
+                           QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")};
+        QTest::newRow("Windows-1252 accents, German dotted date")
+            << "ansi.csv"
+            << QByteArray("First name;Last name;Date of birth;Address;Country;Comments\r\n"
+                          "Zo\xEB;M\xFCller;1.2.1985;Stra\xDF"
+                          "e 1;\xD6sterreich;Preis 10 \x80\r\n")
+            << QStringList{
+                   QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")};
+        QTest::newRow("workbook: inline texts, date cell, number, boolean, first sheet only")
+            << "school.xlsx" << QByteArray(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(['Vorname', 'Nachname', 'Geburtsdatum', 'Adresse', 'Land', 'Telefon', 'Medical'])
+ws.append(['Jörg', 'Tauch', datetime.date(1980, 3, 5), 'Am See 1\nBerlin', 'Deutschland', 4930123456, True])
+other = wb.create_sheet('Other')
+other.append(['First name', 'Last name', 'Date of birth', 'Address', 'Country'])
+other.append(['Not', 'Me', '01/01/1990', 'x', 'y'])
+wb.save(sys.argv[1])
+)")
+            << QStringList{QStringLiteral(
+                   "Jörg|Tauch|19800305|Am See 1\nBerlin|Deutschland|4930123456|||True|False")};
+        QTest::newRow("workbook: shared texts, 1904 dates") << "shared.xlsx" << QByteArray(R"(
+import sys, datetime, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1], {'date_1904': True})
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name', 'Date of birth', 'Address', 'Country', 'E-mail'])
+ws.write_row(1, 0, ['Ann', 'Bay'])
+ws.write_datetime(1, 2, datetime.datetime(1980, 3, 5), wb.add_format({'num_format': 'dd/mm/yyyy'}))
+ws.write_row(1, 3, ['Quay 2', 'Malta', 'ann@example.org'])
+wb.close()
+)") << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||ann@example.org||False|False")};
+    }
+    void filesBecomeCards()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, cards);
+        TestEnv env;
+        const QString path = env.folder() + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".xlsx")))
+            QVERIFY(RunPython(QString::fromUtf8(content), path));
+        else
+            WriteBytes(path, content);
+        MainWindow* main = env.startMainWindow();
+        QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0));
+        QCOMPARE(StoredStudents(*env.open()), cards);
+        QTRY_VERIFY(!main->isLoaded<frmImportStudents>());
+        QVERIFY(main->statusPanel()->text().contains(QString::number(cards.size())));
+    }
+
+    // The date forms of a spreadsheet, with the entry form's strictness.
+    void datesAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("dates1904");
+        QTest::addColumn<QDate>("date"); // invalid: rejected
+        QTest::newRow("day/month/year") << "5/3/1980" << false << QDate(1980, 3, 5);
+        QTest::newRow("ISO") << "1980-03-05" << false << QDate(1980, 3, 5);
+        QTest::newRow("number with a time") << "29285.75" << false << QDate(1980, 3, 5);
+        QTest::newRow("1904 number") << "27823" << true << QDate(1980, 3, 5);
+        QTest::newRow("last day before the phantom leap day") << "59" << false << QDate(1900, 2, 28);
+        QTest::newRow("the phantom 29 February 1900") << "60" << false << QDate();
+        QTest::newRow("first day after it") << "61" << false << QDate(1900, 3, 1);
+        QTest::newRow("29 February of a leap year") << "29/02/2000" << false << QDate(2000, 2, 29);
+        QTest::newRow("29 February of another year") << "29/02/1999" << false << QDate();
+        QTest::newRow("31 April") << "31/04/1990" << false << QDate();
+        QTest::newRow("30 February, ISO") << "2000-02-30" << false << QDate();
+        QTest::newRow("two-digit year") << "05/03/80" << false << QDate();
+        QTest::newRow("month 13") << "05/13/1980" << false << QDate();
+        QTest::newRow("negative number") << "-5" << false << QDate();
+        QTest::newRow("beyond the year 9999") << "2958466" << false << QDate();
+        QTest::newRow("words") << "yesterday" << false << QDate();
+    }
+    void datesAreReadStrictly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, dates1904);
+        QFETCH(QDate, date);
+        const std::optional<QDate> parsed = ParseImportDate(text, dates1904);
+        QCOMPARE(parsed.value_or(QDate()), date);
+    }
+
+    // Rows the entry form would refuse are left out; the report names each
+    // by the line it starts on in the file, a quoted line break counted.
+    void rejectedRowsAreReportedByLine()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/list.csv");
+        WriteBytes(path, "First name,Last name,Date of birth,Address,Country\n"
+                         "Ann,Bay,05/03/1980,\"Quay 2\nSliema\",Malta\n"
+                         "Bob,Cave,31/04/1990,Pier 1,Malta\n"
+                         ",Empty,01/01/1990,Pier 2,Malta\n"
+                         "Cid,Deep,1990-01-01,Pier 3,Malta\n"
+                         "Dan,,05/03/80,,Malta\n");
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QString report = env.folder() + QStringLiteral("/rejected");
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes).file(report);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QVERIFY(dialogs.seen().first().text.startsWith(Counts(2, 0, 3)));
+        QCOMPARE(StoredStudents(*env.open()).size(), 2);
+        QCOMPARE(QString::fromUtf8(ReadBytes(report + QStringLiteral(".txt"))),
+                 QStringLiteral("Rows of %1 that were not imported:\n"
+                                "Line 4: Date of Birth \"31/04/1990\" is not a real date\n"
+                                "Line 5: First Name is empty\n"
+                                "Line 7: Last Name is empty; Address is empty; "
+                                "Date of Birth \"05/03/80\" is not a real date\n")
+                     .arg(path));
+    }
+
+    // Same names (letter case aside) and date of birth as a stored card or an
+    // earlier row: skipped while the box is ticked, imported when it is not.
+    void duplicatesAreSkippedUnlessAsked_data()
+    {
+        QTest::addColumn<bool>("skipExisting");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("students");
+        QTest::newRow("skipped") << true << Counts(1, 2, 0) << 2;
+        QTest::newRow("imported") << false << Counts(3, 0, 0) << 4;
+    }
+    void duplicatesAreSkippedUnlessAsked()
+    {
+        QFETCH(bool, skipExisting);
+        QFETCH(QString, message);
+        QFETCH(int, students);
+        TestEnv env;
+        seedStudent(*env.open()); // Jane Smith, 5 March 1980
+        const QString path = env.folder() + QStringLiteral("/again.csv");
+        WriteBytes(path, "First name,Last name,Date of birth,Address,Country\n"
+                         "jane,SMITH,05/03/1980,Elsewhere,Malta\n"
+                         "Bob,Diver,1990-01-01,Pier 1,Malta\n"
+                         "bob,diver,01/01/1990,Pier 2,Malta\n");
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(findChildNamed<QCheckBox>(openImport(main, path), QStringLiteral("chkSkipExisting"))
+                    ->isChecked());
+        main->unloadWindow<frmImportStudents>();
+        QCOMPARE(importAll(main, path, skipExisting), message);
+        QCOMPARE(StoredStudents(*env.open()).size(), students);
+    }
+
+    void tenThousandRows()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/many.csv");
+        QByteArray csv("First name;Last name;Date of birth;Address;Country;Telephone\n");
+        for (int i = 0; i < 10000; ++i)
+            csv += QStringLiteral("First%1;Last%1;%2/%3/19%4;%1 Reef Road;Malta;%1\n")
+                       .arg(i)
+                       .arg(i % 28 + 1)
+                       .arg(i % 12 + 1)
+                       .arg(i % 90 + 10)
+                       .toUtf8();
+        WriteBytes(path, csv);
+        MainWindow* main = env.startMainWindow();
+        QCOMPARE(importAll(main, path), Counts(10000, 0, 0));
+        auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 10000);
+        QCOMPARE(StoredStudents(*db).last(),
+                 QStringLiteral("First9999|Last9999|19190404|9999 Reef Road|Malta|9999|||False|False"));
+    }
+
+    // The window shows the file's columns beside the card's fields; a field
+    // the card needs must have a column; any column can feed any field.
+    void columnsAreChosenInTheWindow()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/odd.csv");
+        WriteBytes(path, "A,B,C,D,E\nReef Road,Malta,Ann,Bay,1980-03-05\n");
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        saveScreenshot(window, QStringLiteral("frmImportStudents"));
+        auto* preview = findChildNamed<QTableWidget>(window, QStringLiteral("grdPreview"));
+        QCOMPARE(preview->rowCount(), 1);
+        QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("C"));
+        QCOMPARE(preview->item(0, 2)->text(), QStringLiteral("Ann"));
+        for (int f = 0; f < kImportFieldCount; ++f)
+            QCOMPARE(findChildNamed<QComboBox>(window, ImportFieldControl(f))->currentText(),
+                     QStringLiteral("(none)"));
+
+        {
+            DialogDriver refused;
+            refused.button(QMessageBox::Ok);
+            findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+            QVERIFY2(refused.done(), qPrintable(refused.failure()));
+            QCOMPARE(refused.seen().first().text,
+                     QStringLiteral("Please choose the column for: First Name, Last Name, Date of Birth, "
+                                    "Address, Country."));
+        }
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 0);
+
+        const std::pair<int, const char*> choices[] = {{FieldFirstName, "C"},
+                                                       {FieldLastName, "D"},
+                                                       {FieldDateOfBirth, "E"},
+                                                       {FieldAddress, "A"},
+                                                       {FieldCountry, "B"}};
+        for (const auto& [field, column] : choices) {
+            auto* combo = findChildNamed<QComboBox>(window, ImportFieldControl(field));
+            combo->setCurrentIndex(combo->findText(QLatin1String(column)));
+        }
+        DialogDriver done;
+        done.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(done.done(), qPrintable(done.failure()));
+        QCOMPARE(StoredStudents(*env.open()),
+                 QStringList{QStringLiteral("Ann|Bay|19800305|Reef Road|Malta||||False|False")});
+    }
+
+    void headingsAreGuessed_data()
+    {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<int>>("mapping");
+        QTest::newRow("English") << QStringList{"Surname", "First name", "Date of Birth", "Street",
+                                                "Country", "Phone",      "Email address", "Notes",
+                                                "Medical", "Insurance"}
+                                 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("German") << QStringList{"Nr",     "Vorname", "Name",    "Nachname", "Geburtsdatum",
+                                               "Straße", "Land",    "Telefon", "E-Mail",   "Bemerkungen"}
+                                << QList<int>{1, 3, 4, 5, 6, 7, 8, 9, -1, -1};
+        QTest::newRow("headings with more words") << QStringList{"E-Mail (privat)", "Telefon mobil", "Last"}
+                                                  << QList<int>{-1, 2, -1, -1, -1, 1, 0, -1, -1, -1};
+    }
+    void headingsAreGuessed()
+    {
+        QFETCH(QStringList, headers);
+        QFETCH(QList<int>, mapping);
+        const ImportMapping guessed = GuessImportMapping(headers);
+        QCOMPARE(QList<int>(guessed.begin(), guessed.end()), mapping);
+    }
+
+    // Files that cannot be read get a message; no window opens and nothing
+    // is written.
+    void unreadableFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // bytes, or for .xlsx a Python script
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("empty file") << "empty.csv" << QByteArray() << "holds no students to import";
+        QTest::newRow("headings only")
+            << "head.csv" << QByteArray("First name,Last name\r\n\r\n") << "holds no students to import";
+        QTest::newRow("quote never closed")
+            << "open.csv" << QByteArray("First name,Last name\nAnn,\"Bay\nBob,Cave\n")
+            << "the quoted text that begins on line 2 is never closed";
+        QTest::newRow("not a zip") << "text.xlsx" << QByteArray("!plain") << "is not an Excel workbook";
+        QTest::newRow("zip without a workbook")
+            << "other.xlsx" << DamagedWorkbook("parts = {'readme.txt': b'hello'}").toUtf8()
+            << "is not an Excel workbook";
+        QTest::newRow("broken XML")
+            << "broken.xlsx"
+            << DamagedWorkbook("parts['xl/worksheets/sheet1.xml'] = parts['xl/worksheets/sheet1.xml'][:-40]")
+                   .toUtf8()
+            << "is damaged and cannot be read (xl/worksheets/sheet1.xml, line";
+        QTest::newRow("zip bomb: sheet claims 4 GiB")
+            << "bomb.xlsx"
+            << DamagedWorkbook("data = rezip(parts)\nset_size(data, b'xl/worksheets/sheet1.xml', 0xFFFFFFF0)")
+                   .toUtf8()
+            << "is too large to import";
+        QTest::newRow("zip bomb: shared texts claim 1 GiB and a byte")
+            << "bomb2.xlsx"
+            << DamagedWorkbook("data = rezip(parts)\nset_size(data, b'xl/sharedStrings.xml', (1 << 30) + 1)")
+                   .toUtf8()
+            << "is too large to import";
+        QTest::newRow("more rows than a list can hold")
+            << "huge.csv" << QByteArray("Name\n") + QByteArray("x\n").repeated(kMaxImportRows + 1)
+            << "has more than 1,000,000 rows";
+    }
+    void unreadableFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TestEnv env;
+        seedStudent(*env.open());
+        const QString path = env.folder() + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".xlsx")) && content.startsWith('\n'))
+            QVERIFY(RunPython(QString::fromUtf8(content), path));
+        else
+            WriteBytes(path, content);
+        MainWindow* main = env.startMainWindow();
+        QList<SeenDialog> seen;
+        QVERIFY(!openImport(main, path, &seen, QMessageBox::Ok));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen.last().text.contains(message), qPrintable(seen.last().text));
+        QCOMPARE(seen.last().icon, QMessageBox::Warning);
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 1);
+    }
+
+    // Cancel while the rows are written leaves the records as they were and
+    // the window open for another try.
+    void cancelWritesNothing()
+    {
+        TestEnv env;
+        seedStudent(*env.open());
+        const QString path = env.folder() + QStringLiteral("/big.csv");
+        QByteArray csv("First name,Last name,Date of birth,Address,Country\n");
+        const QByteArray row("Ann,Bay,05/03/1980,Quay 2,Malta\n");
+        csv += row.repeated(300000);
+        WriteBytes(path, csv);
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        findChildNamed<QCheckBox>(window, QStringLiteral("chkSkipExisting"))->setChecked(false);
+        DialogDriver dialogs;
+        dialogs.cancelProgress();
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().size(), 1);
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 1);
+        QVERIFY(main->isLoaded<frmImportStudents>());
+    }
+};
+
+AMBRIX_TEST_MAIN(TestImport)
+#include "test_import.moc"
