@@ -149,6 +149,47 @@ private slots:
         QVERIFY(Dump(env.storePath()) != before);
     }
 
+    // Records in write-ahead-log mode keep committed rows in a side file: a
+    // backup of the file alone would miss them.
+    void backupOfRecordsInLogMode_data()
+    {
+        QTest::addColumn<bool>("heldOpen");
+        QTest::newRow("left in log mode") << false;
+        QTest::newRow("held open in log mode by another program") << true;
+    }
+    void backupOfRecordsInLogMode()
+    {
+        QFETCH(bool, heldOpen);
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        auto other = env.open();
+        other->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        other->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        StudentSeed logged;
+        logged.first = QStringLiteral("Logged");
+        seedStudent(*other, logged);
+        if (!heldOpen)
+            other.reset();
+        const QStringList expected = Dump(env.storePath());
+        MainWindow* main = env.startMainWindow();
+        const QString dest = env.folder() + QStringLiteral("/copy.mdb");
+
+        DialogDriver dialogs;
+        dialogs.file(dest);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        // Checked before anything opens it through the engine.
+        QCOMPARE(ReadBytes(dest).mid(18, 2), QByteArray("\x01\x01", 2));
+        QCOMPARE(Dump(dest), expected);
+        QCOMPARE(AllEntries(env.folder()).filter(QStringLiteral("copy.mdb")),
+                 QStringList{QStringLiteral("copy.mdb")});
+        other.reset();
+        // The records themselves are back in rollback-journal mode at the next open.
+        QCOMPARE(OpenRecordStore()->scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("delete"));
+        QCOMPARE(ReadBytes(env.storePath()).mid(18, 2), QByteArray("\x01\x01", 2));
+    }
+
     void backupHoldsTheSameRows_data()
     {
         QTest::addColumn<QString>("name");
