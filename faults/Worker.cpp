@@ -264,6 +264,10 @@ int WriterMode(const QString& tag, int count, quint32 seed)
         try {
             if (roll < 40) {
                 const qint32 id = pick(students());
+                if (id == 0) { // every student deleted: nothing to open
+                    say(QStringLiteral("none 0"));
+                    continue;
+                }
                 const std::optional<StudentCard> card = LoadStudent(id);
                 if (!card) {
                     say(QStringLiteral("absent %1").arg(id));
