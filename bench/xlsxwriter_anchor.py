@@ -4,6 +4,7 @@ Usage: xlsxwriter_anchor.py ROWS.tsv OUT.xlsx
 ROWS.tsv: one sign-off a line, tab-separated: yyyymmdd, then the eight texts.
 """
 import datetime
+import os
 import sys
 
 import xlsxwriter
@@ -33,6 +34,12 @@ def main(rows_path, out_path):
                 sheet.write_string(row, col, text)
             row += 1
     book.close()
+    # The program flushes its workbook to disk before it takes its name.
+    fd = os.open(out_path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
 
 
 if __name__ == "__main__":

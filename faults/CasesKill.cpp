@@ -203,7 +203,6 @@ void KillEmail(CaseResult& r, int tries)
     NoteFinished(r, QStringLiteral("e-mail list"), finished, tries);
 }
 
-
 void KillRestore(CaseResult& r, int tries)
 {
     int finished = 0;

@@ -136,6 +136,7 @@ CaseResult CasePhotoSizes(const Options& o);     // 9
 CaseResult CaseSearchTexts(const Options& o);    // 10
 CaseResult CaseImageHeaders(const Options& o);   // 11
 CaseResult CaseExportNames(const Options& o);    // 12
+CaseResult CaseTwoWriters(const Options& o);     // 13
 
 // Step i of a looping worker that changes the records ("loop-delete",
 // "loop-signoff"), through the store functions the windows call; returns the

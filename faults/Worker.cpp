@@ -7,6 +7,7 @@
 #include "Gui.h"
 
 #include "maintenance/StoreCopy.h"
+#include "reference/ReferenceRecords.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
 #include "store/RecordStore.h"
@@ -229,6 +230,142 @@ int BackupperMode(const QString& folder, int count, int pauseMs)
     say(QStringLiteral("finished"));
     return 0;
 }
+// One copy of the program at work on the same few rows as another: it opens
+// cards and saves them a moment later, deletes students, courses and
+// instructors, and signs students off, through the calls its windows make.
+// Every action ends in one line saying what it did or why it did not.
+int WriterMode(const QString& tag, int count, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    auto pick = [&gen](const QVector<qint32>& ids) {
+        return ids.isEmpty() ? 0 : ids.at(gen.bounded(int(ids.size())));
+    };
+    auto students = [] {
+        QVector<qint32> ids;
+        for (const StudentMatch& m : SearchStudents(QString(), QString()))
+            ids << m.id;
+        return ids;
+    };
+    auto rows = [](const ReferenceTable& t) {
+        QVector<qint32> ids;
+        for (const ReferenceRow& r : ReadReferenceRows(t))
+            ids << r.id;
+        return ids;
+    };
+    // The moment a form stays open, or a question waits for its answer.
+    auto pause = [&gen] { QThread::usleep(gen.bounded(20000)); };
+    int v = 0;
+    for (int n = 0; n < count; ++n) {
+        const int roll = gen.bounded(100);
+        try {
+            if (roll < 40) {
+                const qint32 id = pick(students());
+                const std::optional<StudentCard> card = LoadStudent(id);
+                if (!card) {
+                    say(QStringLiteral("absent %1").arg(id));
+                    continue;
+                }
+                pause();
+                const StudentCard edited = CardFor(tag, ++v);
+                CardSave saved;
+                try {
+                    saved = SaveStudent(id, card->stamp, edited, std::nullopt);
+                } catch (const StoreError& e) {
+                    if (e.code() != StudentGoneError(id).code())
+                        throw;
+                    say(QStringLiteral("gone %1").arg(id));
+                    continue;
+                }
+                const QString from = card->comments.value_or(QString());
+                if (saved == CardSave::Saved)
+                    say(QStringLiteral("saved %1 %2 %3").arg(id).arg(from, *edited.comments));
+                else
+                    say(QStringLiteral("changed %1 %2").arg(id).arg(from));
+            } else if (roll < 45) {
+                const qint32 id = pick(students());
+                pause();
+                DeleteStudent(id);
+                say(QStringLiteral("deleted %1").arg(id));
+            } else if (roll < 49) {
+                const StudentCard card = CardFor(tag, ++v);
+                say(QStringLiteral("added %1 %2").arg(AddStudent(card, std::nullopt)).arg(*card.comments));
+            } else if (roll < 67) {
+                const qint32 student = pick(students());
+                const qint32 course = pick(rows(CourseTable()));
+                const qint32 instructor = pick(rows(InstructorTable()));
+                pause();
+                const SignOffAdd added =
+                    AddSignOff(student, course, instructor, QDate(2021, 6, 1).addDays(n));
+                static const char* const kinds[] = {"none", "student", "course", "instructor"};
+                if (added.missing == SignOffAdd::None)
+                    say(QStringLiteral("signed %1 %2 %3 %4")
+                            .arg(added.id)
+                            .arg(student)
+                            .arg(course)
+                            .arg(instructor));
+                else
+                    say(QStringLiteral("refused %1 %2 %3 %4")
+                            .arg(QLatin1String(kinds[added.missing]))
+                            .arg(student)
+                            .arg(course)
+                            .arg(instructor));
+            } else if (roll < 82) {
+                const qint32 student = pick(students());
+                const QVector<SignOff> signOffs = StudentSignOffs(student, SignOffOrder::NewestFirst);
+                if (signOffs.isEmpty()) {
+                    say(QStringLiteral("none %1").arg(student));
+                    continue;
+                }
+                const qint32 id = signOffs.at(gen.bounded(int(signOffs.size()))).id;
+                pause();
+                DeleteSignOffs({id});
+                say(QStringLiteral("unsigned %1").arg(id));
+            } else {
+                // Courses and instructors: deleted when unused, added back
+                // when few are left.
+                const bool courses = roll < 91;
+                const ReferenceTable& t = courses ? CourseTable() : InstructorTable();
+                const QString kind = courses ? QStringLiteral("course") : QStringLiteral("instructor");
+                const QVector<qint32> ids = rows(t);
+                if (ids.size() < 3) {
+                    const QString name = QStringLiteral("%1 %2 %3").arg(kind, tag).arg(n);
+                    const FieldValues values =
+                        courses ? FieldValues{{QStringLiteral("Name"), name}, {QStringLiteral("Agency"), 1}}
+                                : FieldValues{{QStringLiteral("Instructor"), name},
+                                              {QStringLiteral("Agency_No"), QStringLiteral("7")},
+                                              {QStringLiteral("Agency"), 1}};
+                    SaveReference(t, std::nullopt, values);
+                    say(QStringLiteral("made %1").arg(kind));
+                    continue;
+                }
+                const qint32 id = pick(ids);
+                if (ReferenceInUse(t, id)) {
+                    say(QStringLiteral("used %1 %2").arg(kind).arg(id));
+                    continue;
+                }
+                pause(); // "Are you sure?"
+                bool deleted = false;
+                try {
+                    deleted = DeleteUnusedReference(t, id);
+                } catch (const StoreError& e) {
+                    // The other copy deleted it meanwhile: the delete says so.
+                    if (!e.message().startsWith(QLatin1String("No current record")))
+                        throw;
+                    say(QStringLiteral("vanished %1 %2").arg(kind).arg(id));
+                    continue;
+                }
+                if (deleted)
+                    say(QStringLiteral("removed %1 %2").arg(kind).arg(id));
+                else
+                    say(QStringLiteral("used %1 %2").arg(kind).arg(id));
+            }
+        } catch (const StoreError& e) {
+            say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));
+        }
+    }
+    say(QStringLiteral("finished"));
+    return 0;
+}
 } // namespace
 
 int RunWorker(const QStringList& args)
@@ -247,6 +384,8 @@ int RunWorker(const QStringList& args)
         return AdderMode(rest.at(0).toInt());
     if (mode == QLatin1String("backupper") && rest.size() >= 2)
         return BackupperMode(rest.at(0), rest.at(1).toInt(), rest.value(2).toInt());
+    if (mode == QLatin1String("writer") && rest.size() >= 3)
+        return WriterMode(rest.at(0), rest.at(1).toInt(), rest.at(2).toUInt());
     if (mode == QLatin1String("readonly") && !rest.isEmpty())
         return ReadOnlyWorker(rest.at(0), say);
     if (mode == QLatin1String("photo") && !rest.isEmpty())

@@ -87,6 +87,7 @@ int main(int argc, char** argv)
         {10, "search texts", CaseSearchTexts},
         {11, "image headers under the fuzzer", CaseImageHeaders},
         {12, "exports of awkward names", CaseExportNames},
+        {13, "two copies editing and deleting the same rows", CaseTwoWriters},
     };
     int tried = 0;
     int lost = 0;

@@ -180,6 +180,11 @@ private slots:
             << QStringList{QStringLiteral("Mary, Jr.|O'Neil|20000229|1 Harbour Road\nValletta|Malta|||"
                                           "Said \"hi\"; likes wrecks|False|False"),
                            QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")};
+        QTest::newRow("first heading starting like a zip archive")
+            << "ids.csv"
+            << QByteArray("PK,First name,Last name,Date of birth,Address,Country\n"
+                          "7,Ann,Bay,05/03/1980,Quay 2,Malta\n")
+            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||||False|False")};
         QTest::newRow("Windows-1252 accents, German dotted date")
             << "ansi.csv"
             << QByteArray("First name;Last name;Date of birth;Address;Country;Comments\r\n"
@@ -355,6 +360,7 @@ wb.close()
         frmImportStudents* window = openImport(main, path);
         QVERIFY(window);
         saveScreenshot(window, QStringLiteral("frmImportStudents"));
+        saveScreenshot(main, QStringLiteral("frmImportStudents-in-main"));
         auto* preview = findChildNamed<QTableWidget>(window, QStringLiteral("grdPreview"));
         QCOMPARE(preview->rowCount(), 1);
         QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("C"));

@@ -448,7 +448,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
     QStringList strings;
     const zip_int64_t stringsIndex = Locate(zip.get(), stringsPath);
     if (stringsIndex >= 0) {
-        XmlPart part(zip.get(), stringsIndex, stringsPath, {});
+        XmlPart part(zip.get(), stringsIndex, stringsPath, keepGoing);
         qint64 chars = 0;
         for (auto t = part.next(); t != QXmlStreamReader::EndDocument; t = part.next()) {
             if (t == QXmlStreamReader::StartElement && part.xml().name() == QLatin1String("si")) {
@@ -459,6 +459,8 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                     throw ImportFileError(ImportFileError::TooLarge, stringsPath);
             }
         }
+        if (part.stopped())
+            return {};
     }
 
     TableBuilder builder(table);
@@ -507,7 +509,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                 }
             }
             if (!inlineText) {
-                if (type == QLatin1String("s")) {
+                if (type == QLatin1String("s") && !value.isEmpty()) {
                     bool isIndex = false;
                     const int i = value.toInt(&isIndex);
                     if (!isIndex || i < 0 || i >= strings.size())
@@ -544,7 +546,7 @@ ImportTable ReadImportFile(const QString& path, const ImportReadProgress& keepGo
     const QByteArray head = file.peek(4);
     if (head.isEmpty())
         throw ImportFileError(ImportFileError::Empty);
-    if (head.startsWith("PK") ||
+    if (head.startsWith("PK\x03\x04") ||
         QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
         file.close();
         return ReadXlsxFile(path, keepGoing);

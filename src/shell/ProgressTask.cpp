@@ -3,13 +3,28 @@
 
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <QThread>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
 bool g_running = false;
+
+// One thread that stays: a thread that ends hands its memory back to the
+// system as it exits, which after a large task takes longer than a pause a
+// user would accept, and waiting for that would hold up the window.
+class TaskPool : public QThreadPool
+{
+public:
+    TaskPool()
+    {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+Q_GLOBAL_STATIC(TaskPool, g_taskPool)
 } // namespace
 
 void TaskProgress::report(qint64 done, qint64 total)
@@ -52,14 +67,8 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
 
     TaskProgress progress;
     std::exception_ptr failure;
-    QThread* thread = QThread::create([&] {
-        try {
-            work(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
     QEventLoop loop;
+    QSemaphore ended;
     QObject::connect(
         &progress, &TaskProgress::progressed, &dialog,
         [&dialog](int permille) {
@@ -84,12 +93,21 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);
     // Escape rejects the dialog without the canceled signal.
     QObject::connect(&dialog, &QDialog::rejected, &dialog, cancel);
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
+    g_taskPool->start([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // The last touch of this call's locals: after it, they may be gone.
+        ended.release();
+    });
     dialog.show();
     loop.exec();
-    thread->wait();
-    delete thread;
+    // The loop ends only once the work has; should it end otherwise, the
+    // work still uses what lives here.
+    ended.acquire();
     const bool cancelled = progress.cancelled();
     dialog.close();
     if (failure)
