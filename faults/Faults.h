@@ -138,6 +138,11 @@ CaseResult CaseImageHeaders(const Options& o);   // 11
 CaseResult CaseExportNames(const Options& o);    // 12
 CaseResult CaseTwoWriters(const Options& o);     // 13
 
+// What the restore command does with a chosen backup: reads and checks it
+// once, then (the question answered Yes) puts it in place. Throws when the
+// backup is refused.
+void Restore(const QString& source);
+
 // Step i of a looping worker that changes the records ("loop-delete",
 // "loop-signoff"), through the store functions the windows call; returns the
 // line it reports. The same steps from the same records give the same rows,

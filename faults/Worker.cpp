@@ -47,15 +47,16 @@ bool ExportEmails(const QString& dest, QString* error)
     return WriteEmailList(dest, addresses, error);
 }
 
-// What the restore command does once a file is chosen and confirmed.
+} // namespace
+
 void Restore(const QString& source)
 {
-    if (CheckBackupFile(source) != BackupCheck::Ok)
+    // Read and checked once before the question, then put in place.
+    PreparedRestore restore;
+    if (restore.prepare(source) != BackupCheck::Ok)
         throw StoreError(26, QStringLiteral("not a records file: %1").arg(source));
-    RestoreRecordStore(source);
+    restore.commit();
 }
-
-} // namespace
 
 QString KillStep(const QString& mode, int i)
 {
