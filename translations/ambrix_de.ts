@@ -602,6 +602,38 @@ Die Hilfeseite ist %1</translation>
         <source>The student with ID %1 is no longer in the records file.</source>
         <translation>Den Schüler mit der Nummer %1 gibt es in der Datendatei nicht mehr.</translation>
     </message>
+    <message>
+        <source>The backup &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Sicherung „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Sicherung „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The records cannot be restored: you may not write to the folder &quot;%1&quot;. Nothing was changed.</source>
+        <translation>Die Daten können nicht wiederhergestellt werden: Sie dürfen den Ordner „%1“ nicht beschreiben. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The records cannot be restored into the folder &quot;%1&quot;: %2. Nothing was changed.</source>
+        <translation>Die Daten können nicht im Ordner „%1“ wiederhergestellt werden: %2. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). Please restore it with the newer program. Nothing was changed.</source>
+        <translation>Die Sicherung „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Bitte stellen Sie sie mit dem neueren Programm wieder her. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be removed.</source>
+        <translation>Die Datei „%1“ konnte nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>The records file &quot;%1&quot; could not be replaced: %2</source>
+        <translation>Die Datendatei „%1“ konnte nicht ersetzt werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an Ambrix backup.</source>
+        <translation>„%1“ ist keine Ambrix-Sicherung.</translation>
+    </message>
 </context>
 <context>
     <name>StudentImport</name>

@@ -2,12 +2,10 @@
 #include "store/FileReplace.h"
 #include "students/StudentRecords.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 [[noreturn]] void tooLarge(const QString& name)
@@ -89,20 +87,4 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
         throw PictureFileError(
             QCoreApplication::translate("FieldFileTransfer", "The file \"%1\" could not be written: %2")
                 .arg(QDir::toNativeSeparators(path), why));
-}
-
-QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    const QSize most = box * 2;
-    if (full.isValid() && (full.width() > most.width() || full.height() > most.height())) {
-        reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
-        // Shrunk this far, the quicker decoding paths lose nothing visible.
-        reader.setQuality(49);
-    }
-    return reader.read();
 }
