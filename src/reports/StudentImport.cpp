@@ -195,6 +195,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
             existing.insert(DuplicateKey(st.text(0), st.text(1), st.text(2)));
     }
 
+    StudentRowWriter writer(*db);
     const qint64 total = table.rows.size();
     for (qint64 r = 0; r < total; ++r) {
         if (keepGoing && (r & 255) == 0 && !keepGoing(r, total)) {
@@ -245,7 +246,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         card.comments = value[FieldComments];
         card.medical = ParseImportFlag(value[FieldMedical]);
         card.insurance = ParseImportFlag(value[FieldInsurance]);
-        outcome.addedIds.append(InsertStudentRow(*db, card));
+        outcome.addedIds.append(writer.add(card));
         ++outcome.added;
     }
     if (keepGoing && !keepGoing(total, total)) {
