@@ -718,25 +718,27 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
                      QLatin1Char('\n'))
                         .toUtf8());
         f.close();
-        rows.push_back({QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(sample.size()),
-                        QStringLiteral("Python XlsxWriter, flushed"),
-                        runPairs(
-                            pairs,
-                            [&] {
-                                return timeMs([&] {
-                                    WriteCoursesCompletedWorkbook(work + QStringLiteral("/ours.xlsx"),
-                                                                  rangeText,
-                                                                  LoadSignOffs(from, to, kAllInstructors));
-                                });
-                            },
-                            [&] {
-                                return timeMs([&] {
-                                    runCommand(QStringLiteral("/usr/bin/python3"),
-                                               {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), tsv,
-                                                work + QStringLiteral("/theirs.xlsx")});
-                                });
-                            }),
-                        0.5});
+        rows.push_back(
+            {QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(sample.size()),
+             QStringLiteral("Python XlsxWriter, flushed"),
+             runPairs(
+                 pairs,
+                 [&] {
+                     return timeMs([&] {
+                         WriteCoursesCompletedWorkbook(work + QStringLiteral("/ours.xlsx"), rangeText,
+                                                       LoadSignOffs(from, to, kAllInstructors));
+                     });
+                 },
+                 [&] {
+                     return timeMs([&] {
+                         runCommand(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), tsv,
+                                     work + QStringLiteral("/theirs.xlsx")});
+                     });
+                 }),
+             0.5,
+             QStringLiteral(
+                 "the program runs the query too; the anchor reads its cells from a prepared file")});
     }
 
     // E-mail list of every student, flushed to disk by both.
@@ -769,7 +771,9 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
                               flushFile(dest);
                           });
                       }),
-             2, QStringLiteral("writes the stored bytes as they are, no text conversion")});
+             0,
+             QStringLiteral(
+                 "writes the stored bytes as they are, no text made; goal set against the C API anchor")});
     }
 
     // Backup of the 500 MB records file, warm and cold.
@@ -798,17 +802,20 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
                                          return timeMs([&] { copyAnchor(source, theirs); });
                                      }),
                             1.5});
-            rows.push_back({QStringLiteral("Backup of a %1 MB records file, %2").arg(size, when),
-                            QStringLiteral("cp, then fsync"),
-                            runPairs(pairs, product,
-                                     [&] {
-                                         prepare(theirs);
-                                         return timeMs([&] {
-                                             runCommand(QStringLiteral("cp"), {source, theirs});
-                                             flushFile(theirs);
-                                         });
-                                     }),
-                            1.5});
+            rows.push_back(
+                {QStringLiteral("Backup of a %1 MB records file, %2").arg(size, when),
+                 QStringLiteral("cp, then fsync"),
+                 runPairs(pairs, product,
+                          [&] {
+                              prepare(theirs);
+                              return timeMs([&] {
+                                  runCommand(QStringLiteral("cp"), {source, theirs});
+                                  flushFile(theirs);
+                              });
+                          }),
+                 0,
+                 QStringLiteral(
+                     "cp copies inside the kernel; goal set against the read, write, fsync anchor")});
         }
         QFile::remove(ours);
         QFile::remove(theirs);
@@ -822,28 +829,28 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
         const QString csv = importCsv(work);
         const QString ours = folder + DefaultDatabaseFileName();
         const QString theirs = folder + QStringLiteral("/anchor.db");
-        rows.push_back({QStringLiteral("Import of a 10,000-row CSV of students"),
-                        QStringLiteral("sqlite3 tool .import"),
-                        runPairs(
-                            pairs,
-                            [&] {
-                                QFile::remove(ours);
-                                CreateRecordStore(ours);
-                                appState().ProgramFolder = folder;
-                                return timeMs([&] {
-                                    const ImportTable table = ReadImportFile(csv);
-                                    ImportStudents(table, GuessImportMapping(table.headers), true);
-                                });
-                            },
-                            [&] {
-                                QFile::remove(theirs);
-                                return timeMs([&] {
-                                    runCommand(QStringLiteral("sqlite3"),
-                                               {QStringLiteral("-csv"), theirs,
-                                                QStringLiteral(".import %1 Students").arg(csv)});
-                                });
-                            }),
-                        3});
+        rows.push_back(
+            {QStringLiteral("Import of a 10,000-row CSV of students"), QStringLiteral("sqlite3 tool .import"),
+             runPairs(
+                 pairs,
+                 [&] {
+                     QFile::remove(ours);
+                     CreateRecordStore(ours);
+                     appState().ProgramFolder = folder;
+                     return timeMs([&] {
+                         const ImportTable table = ReadImportFile(csv);
+                         ImportStudents(table, GuessImportMapping(table.headers), true);
+                     });
+                 },
+                 [&] {
+                     QFile::remove(theirs);
+                     return timeMs([&] {
+                         runCommand(QStringLiteral("sqlite3"),
+                                    {QStringLiteral("-csv"), theirs,
+                                     QStringLiteral(".import %1 Students").arg(csv)});
+                     });
+                 }),
+             3, QStringLiteral("the tool reads no dates, looks up no duplicates and checks nothing")});
         useDataSet(dir, "main");
     }
 
