@@ -168,3 +168,48 @@ CaseResult CaseImageHeaders(const Options& o)
         r.add(QString());
     return r;
 }
+
+CaseResult CasePhotoDecoder(const Options& o)
+{
+    CaseResult r;
+    const QString seeds = QStringLiteral(AMBRIX_SOURCE_DIR "/fuzz/photo-corpus");
+    // The suite's own mutations, in a worker of its own: a crash or a failed
+    // check ends the worker before it reports.
+    const int mutants = Tries(o, 20000, 1500);
+    WorkerProcess w({QStringLiteral("decode"), QDir::tempPath(), seeds, QString::number(mutants),
+                     QStringLiteral("2026")});
+    const bool ended = w.finish(600000);
+    const QString last = w.lines().value(w.lines().size() - 1);
+    if (!ended || w.exitCode() != 0 || !last.startsWith(QLatin1String("decoded ")))
+        r.add(QStringLiteral("mutated photos: the decoder did not come through (exit %1): %2")
+                  .arg(w.exitCode())
+                  .arg(last));
+    for (int i = last.mid(8).toInt(); i > 0; --i)
+        r.add(QString());
+
+    // libFuzzer's own search, where clang built the target.
+    const QString fuzzer =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../fuzz/PhotoDecodeFuzz");
+    if (!QFileInfo(fuzzer).isExecutable()) {
+        r.note(QStringLiteral(
+            "the libFuzzer target is not built (it needs clang); the suite's own mutations ran"));
+        return r;
+    }
+    QTemporaryDir corpus;
+    const QDir from(seeds);
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), corpus.filePath(name));
+    const int runs = Tries(o, 30000, 2000);
+    QString out;
+    const int rc =
+        RunProgram(fuzzer,
+                   {QStringLiteral("-runs=%1").arg(runs), QStringLiteral("-seed=1"),
+                    QStringLiteral("-max_len=20000"), QStringLiteral("-timeout=20"), corpus.path()},
+                   &out);
+    const int ran = FuzzerRuns(out);
+    if (rc != 0 || out.contains(QLatin1String("ERROR:")) || out.contains(QLatin1String("runtime error")))
+        r.add(QStringLiteral("fuzzing after %1 inputs: %2").arg(ran).arg(out.trimmed().right(600)));
+    for (int i = 0; i < ran; ++i)
+        r.add(QString());
+    return r;
+}

@@ -11,6 +11,7 @@
 #include "store/RecordStore.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -203,6 +204,19 @@ void KillEmail(CaseResult& r, int tries)
     NoteFinished(r, QStringLiteral("e-mail list"), finished, tries);
 }
 
+// The engine's side files beside a file, those that exist.
+QStringList SideFilesOf(const QString& path)
+{
+    QStringList found;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            found << QFileInfo(path).fileName() + QLatin1String(suffix);
+    return found;
+}
+
+// Restores from two backups in turn, one of them in write-ahead-log mode,
+// killed at random. The records are one backup or the other, whole, and in
+// rollback-journal mode; the backups are as they were, nothing written beside.
 void KillRestore(CaseResult& r, int tries)
 {
     int finished = 0;
@@ -213,16 +227,36 @@ void KillRestore(CaseResult& r, int tries)
     MakeRecordsFile(a, QStringLiteral("A"), 300, 4000, 200);
     MakeRecordsFile(b, QStringLiteral("B"), 150, 8000, 100);
     const QSet<QByteArray> allowed{RecordsDigest(a), RecordsDigest(b)};
+    {
+        // Switching back on the last close leaves the mode in the header
+        // and no log beside.
+        Database db(b);
+        db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    if (!SideFilesOf(b).isEmpty() || !JournalModeProblem(b).contains(QLatin1String("write-ahead"))) {
+        r.add(QStringLiteral("restore: could not make a backup in write-ahead-log mode"));
+        return;
+    }
     const QByteArray fa = FileDigest(a), fb = FileDigest(b);
-    RestoreRecordStore(a);
+    Restore(a);
     for (int i = 0; i < tries; ++i) {
-        if (!Landed(r, KillAtRandom({QStringLiteral("loop-restore"), pf.path(), a, b}, 400, &finished),
+        if (!Landed(r, KillAtRandom({QStringLiteral("loop-restore"), pf.path(), a, b}, 700, &finished),
                     QStringLiteral("restore")))
             continue;
-        r.add(RecordsProblem(pf.store(), allowed, QStringLiteral("restore, try %1").arg(i + 1)));
+        const QString what = QStringLiteral("restore, try %1").arg(i + 1);
+        QString problem = RecordsProblem(pf.store(), allowed, what);
+        if (problem.isEmpty() && (FileDigest(a) != fa || FileDigest(b) != fb))
+            problem = what + QStringLiteral(": a backup it read from changed");
+        if (problem.isEmpty() && !(SideFilesOf(a) + SideFilesOf(b)).isEmpty())
+            problem = what + QStringLiteral(": files appeared beside a backup: ") +
+                      (SideFilesOf(a) + SideFilesOf(b)).join(QLatin1String(", "));
+        r.add(problem);
     }
-    if (FileDigest(a) != fa || FileDigest(b) != fb)
-        r.add(QStringLiteral("restore changed a backup it read from"));
+    const QStringList left =
+        QDir(pf.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (left.size() > 1)
+        r.note(
+            QStringLiteral("killed restores left %1 entries beside the records file").arg(left.size() - 1));
     NoteFinished(r, QStringLiteral("restore"), finished, tries);
 }
 
@@ -384,10 +418,7 @@ CaseResult CaseJournalRestore(const Options& o)
         // What the restore command does once the file is chosen and confirmed.
         QString problem;
         try {
-            if (CheckBackupFile(backup) != BackupCheck::Ok)
-                problem = QStringLiteral("the backup was taken for a foreign file");
-            else
-                RestoreRecordStore(backup);
+            Restore(backup);
         } catch (const StoreError& e) {
             problem = QStringLiteral("restore failed: Error %1: %2").arg(e.code()).arg(e.message());
         }

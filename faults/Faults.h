@@ -137,6 +137,12 @@ CaseResult CaseSearchTexts(const Options& o);    // 10
 CaseResult CaseImageHeaders(const Options& o);   // 11
 CaseResult CaseExportNames(const Options& o);    // 12
 CaseResult CaseTwoWriters(const Options& o);     // 13
+CaseResult CasePhotoDecoder(const Options& o);   // 14
+
+// What the restore command does with a chosen backup: reads and checks it
+// once, then (the question answered Yes) puts it in place. Throws when the
+// backup is refused.
+void Restore(const QString& source);
 
 // Step i of a looping worker that changes the records ("loop-delete",
 // "loop-signoff"), through the store functions the windows call; returns the

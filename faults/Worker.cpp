@@ -15,11 +15,14 @@
 #include "training/SignOffRecords.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 void say(const QString& line)
@@ -47,15 +50,16 @@ bool ExportEmails(const QString& dest, QString* error)
     return WriteEmailList(dest, addresses, error);
 }
 
-// What the restore command does once a file is chosen and confirmed.
+} // namespace
+
 void Restore(const QString& source)
 {
-    if (CheckBackupFile(source) != BackupCheck::Ok)
+    // Read and checked once before the question, then put in place.
+    PreparedRestore restore;
+    if (restore.prepare(source) != BackupCheck::Ok)
         throw StoreError(26, QStringLiteral("not a records file: %1").arg(source));
-    RestoreRecordStore(source);
+    restore.commit();
 }
-
-} // namespace
 
 QString KillStep(const QString& mode, int i)
 {
@@ -366,6 +370,80 @@ int WriterMode(const QString& tag, int count, quint32 seed)
     say(QStringLiteral("finished"));
     return 0;
 }
+// The photo decoder's fuzz target, built into this program too: where no
+// libFuzzer is at hand, the suite drives it itself.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// One mutation of the kinds that break picture files: bits flipped, bytes
+// and length fields set to edge values, cut short, a run repeated, a piece of
+// another file spliced in.
+void Mutate(QByteArray& b, const QList<QByteArray>& others, QRandomGenerator& gen)
+{
+    if (b.isEmpty()) {
+        b = others.at(gen.bounded(int(others.size())));
+        return;
+    }
+    const int at = gen.bounded(int(b.size()));
+    switch (gen.bounded(6)) {
+    case 0:
+        b[at] = char(b.at(at) ^ (1 << gen.bounded(8)));
+        break;
+    case 1: {
+        static const char edges[] = {'\0', '\x01', '\x7f', '\x80', '\xfe', '\xff'};
+        b[at] = edges[gen.bounded(int(sizeof edges))];
+        break;
+    }
+    case 2: {
+        static const quint32 values[] = {0, 1, 0x7fff, 0xffff, 0x10000, 0x7fffffff, 0xffffffff};
+        const quint32 v = values[gen.bounded(int(std::size(values)))];
+        const bool big = gen.bounded(2) == 0;
+        for (int k = 0; k < 4 && at + k < b.size(); ++k)
+            b[at + k] = char(big ? v >> (24 - 8 * k) : v >> (8 * k));
+        break;
+    }
+    case 3:
+        b.truncate(at);
+        break;
+    case 4: {
+        const int length = gen.bounded(qMin(64, int(b.size()) - at)) + 1;
+        b.insert(at, b.mid(at, length).repeated(1 + gen.bounded(8)));
+        break;
+    }
+    default: {
+        const QByteArray& other = others.at(gen.bounded(int(others.size())));
+        const int from = gen.bounded(int(other.size()));
+        b = b.left(at) + other.mid(from, gen.bounded(256) + 1) + b.mid(at);
+    }
+    }
+}
+
+// Every seed file once, then count mutants of them; says how many it decoded.
+int DecodeMode(const QString& corpus, int count, quint32 seed)
+{
+    QList<QByteArray> seeds;
+    const QDir dir(corpus);
+    for (const QString& name : dir.entryList(QDir::Files))
+        seeds << ReadAll(dir.filePath(name));
+    if (seeds.isEmpty()) {
+        say(QStringLiteral("no seeds in ") + corpus);
+        return 1;
+    }
+    QRandomGenerator gen(seed);
+    int decoded = 0;
+    for (const QByteArray& b : std::as_const(seeds)) {
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.constData()), size_t(b.size()));
+        ++decoded;
+    }
+    for (int n = 0; n < count; ++n) {
+        QByteArray b = seeds.at(gen.bounded(int(seeds.size())));
+        for (int k = 1 + gen.bounded(4); k > 0; --k)
+            Mutate(b, seeds, gen);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.constData()), size_t(b.size()));
+        ++decoded;
+    }
+    say(QStringLiteral("decoded %1").arg(decoded));
+    return 0;
+}
 } // namespace
 
 int RunWorker(const QStringList& args)
@@ -386,6 +464,8 @@ int RunWorker(const QStringList& args)
         return BackupperMode(rest.at(0), rest.at(1).toInt(), rest.value(2).toInt());
     if (mode == QLatin1String("writer") && rest.size() >= 3)
         return WriterMode(rest.at(0), rest.at(1).toInt(), rest.at(2).toUInt());
+    if (mode == QLatin1String("decode") && rest.size() >= 3)
+        return DecodeMode(rest.at(0), rest.at(1).toInt(), rest.at(2).toUInt());
     if (mode == QLatin1String("readonly") && !rest.isEmpty())
         return ReadOnlyWorker(rest.at(0), say);
     if (mode == QLatin1String("photo") && !rest.isEmpty())

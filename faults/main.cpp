@@ -88,6 +88,7 @@ int main(int argc, char** argv)
         {11, "image headers under the fuzzer", CaseImageHeaders},
         {12, "exports of awkward names", CaseExportNames},
         {13, "two copies editing and deleting the same rows", CaseTwoWriters},
+        {14, "photos through the decoder, mutated", CasePhotoDecoder},
     };
     int tried = 0;
     int lost = 0;

@@ -10,10 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 BUILD_DIR=$(scripts/build.sh | tail -n 1)
-# Case 11 runs the image header reader's fuzz target, which needs clang.
+# Cases 11 and 14 run the fuzz targets of the image header reader and the
+# photo decoder where clang builds them.
 if command -v clang++ >/dev/null 2>&1; then
   cmake --build "$BUILD_DIR" --target fuzz -j2 >/dev/null 2>&1 ||
-    echo "The fuzz target did not build; case 11 will be skipped." >&2
+    echo "The fuzz target did not build; case 11 is skipped and case 14 uses its own mutations only." >&2
 fi
 export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=
 exec "$BUILD_DIR/faults/ambrix-faults" "$@"

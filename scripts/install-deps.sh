@@ -6,12 +6,16 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkgconf ccache
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
+  # translations: lupdate and lrelease, and Qt's own translated texts
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev
   fonts-liberation
   # metric twin of the workbook's default font, for fitting column widths
   fonts-crosextra-carlito
   # used by the tests and the benchmark
   poppler-utils python3 python3-openpyxl python3-xlsxwriter xvfb xauth strace
+  # the installed layout's test: launcher and description checks, the package
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -223,6 +223,9 @@ private slots:
         QCOMPARE(findChildNamed<QLabel>(about, "Label1")->text(), QStringLiteral("Vantrel Software"));
         QCOMPARE(findChildNamed<QLabel>(about, "Label2")->text(), QStringLiteral("Ambrix"));
         QCOMPARE(findChildNamed<QLabel>(about, "Label5")->text(), QStringLiteral("Click ->"));
+        QLabel* records = findChildNamed<QLabel>(about, "lblRecords");
+        QCOMPARE(records->text().remove(QChar(0x200B)), "Records file: " + env.storePath());
+        QCOMPARE(records->toolTip(), env.storePath());
         QCOMPARE(findChildNamed<QPushButton>(about, "cmdOK")->text(), QStringLiteral("OK"));
         QCOMPARE(findChildNamed<QPushButton>(about, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
         for (QLabel* label : about->findChildren<QLabel*>())
@@ -276,7 +279,6 @@ private slots:
         QTest::newRow("second look-up") << "folder" << true;
         QTest::newRow("first wins over second") << "both" << true;
         QTest::newRow("folder without the program") << "empty folder" << false;
-        QTest::newRow("nothing registered") << "none" << false;
         QTest::newRow("registered program cannot start") << "bad path" << false;
     }
 

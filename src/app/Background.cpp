@@ -4,6 +4,7 @@
 #include "shell/ReadImageDetails.h"
 #include "store/AppState.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -108,7 +109,8 @@ void SetBackgroundImage(MainWindow* main)
 {
     ReadImageDetails details;
     FileDialogSetup setup;
-    setup.filter = QStringLiteral("Image Files (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif");
+    setup.filter =
+        QCoreApplication::translate("Background", "Image Files (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif");
     setup.startFolder = appState().ProgramFolder;
     setup.mustExist = true;
     const QString path = main->commonDialog().run(main, setup);
@@ -116,7 +118,7 @@ void SetBackgroundImage(MainWindow* main)
         return;
     // The setting names a picture file: a FIFO or a device would hang the next start.
     if (!QFileInfo(path).isFile()) {
-        Msg::Warn(main, QStringLiteral("The image format was not recognised"));
+        Msg::Warn(main, QCoreApplication::translate("Background", "The image format was not recognised"));
         return;
     }
     try {
@@ -126,11 +128,12 @@ void SetBackgroundImage(MainWindow* main)
     }
     if (details.ImageType() != ReadImageDetails::NotRecognised) {
         QSettings().setValue(kSettingKey, path);
-        Msg::Refuse(
-            main,
-            QStringLiteral("Your new background will be displayed the next time you start the application"));
+        Msg::Refuse(main,
+                    QCoreApplication::translate(
+                        "Background",
+                        "Your new background will be displayed the next time you start the application"));
     } else {
-        Msg::Warn(main, QStringLiteral("The image format was not recognised"));
+        Msg::Warn(main, QCoreApplication::translate("Background", "The image format was not recognised"));
     }
 }
 

@@ -82,44 +82,40 @@ QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& capt
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(tr("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* backup =
-        addEntry(file, "mnuBackup", QStringLiteral("Backup Database"), &MainWindow::backupDatabase);
-    QAction* restore =
-        addEntry(file, "mnuRestore", QStringLiteral("Restore Backup"), &MainWindow::restoreBackup);
-    addEntry(file, "mnuImportStudents", QStringLiteral("Import Students\u2026"), &MainWindow::importStudents);
-    addEntry(file, "mnuBGImage", QStringLiteral("Set Background Image"), &MainWindow::setBackgroundImage);
-    addEntry(file, "mnuExit", QStringLiteral("Exit"), &MainWindow::exitProgram);
+    QAction* backup = addEntry(file, "mnuBackup", tr("Backup Database"), &MainWindow::backupDatabase);
+    QAction* restore = addEntry(file, "mnuRestore", tr("Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuImportStudents", tr("Import Students…"), &MainWindow::importStudents);
+    addEntry(file, "mnuBGImage", tr("Set Background Image"), &MainWindow::setBackgroundImage);
+    addEntry(file, "mnuExit", tr("Exit"), &MainWindow::exitProgram);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    QAction* search =
-        addEntry(view, "mnuSearch", QStringLiteral("Search Students"), &MainWindow::searchStudents);
-    QAction* instructors = addEntry(view, "mnuInstructors", QStringLiteral("View/Edit Instructors"),
-                                    &MainWindow::viewInstructors);
-    QAction* courses =
-        addEntry(view, "mnuCourses", QStringLiteral("View/Edit Courses"), &MainWindow::viewCourses);
-    addEntry(view, "mnuAgencies", QStringLiteral("View/Edit Agencies"), &MainWindow::viewAgencies);
+    QAction* search = addEntry(view, "mnuSearch", tr("Search Students"), &MainWindow::searchStudents);
+    QAction* instructors =
+        addEntry(view, "mnuInstructors", tr("View/Edit Instructors"), &MainWindow::viewInstructors);
+    QAction* courses = addEntry(view, "mnuCourses", tr("View/Edit Courses"), &MainWindow::viewCourses);
+    addEntry(view, "mnuAgencies", tr("View/Edit Agencies"), &MainWindow::viewAgencies);
 
-    m_mnuAdd = menuBar()->addMenu(QStringLiteral("Add"));
+    m_mnuAdd = menuBar()->addMenu(tr("Add"));
     m_mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
     m_mnuAdd->menuAction()->setObjectName(QStringLiteral("mnuAddAction"));
     QAction* addStudent =
-        addEntry(m_mnuAdd, "mnuAddStudent", QStringLiteral("Add New Student"), &MainWindow::addNewStudent);
+        addEntry(m_mnuAdd, "mnuAddStudent", tr("Add New Student"), &MainWindow::addNewStudent);
 
-    QMenu* reports = menuBar()->addMenu(QStringLiteral("Reports"));
+    QMenu* reports = menuBar()->addMenu(tr("Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addEntry(reports, "mnuCompleted", QStringLiteral("List Courses Completed"),
-             &MainWindow::listCoursesCompleted);
-    addEntry(reports, "mnuEmail", QStringLiteral("Export Email List"), &MainWindow::exportEmailList);
-    addEntry(reports, "mnuExportAll", QStringLiteral("Export All Records\u2026"),
-             &MainWindow::exportAllRecords);
+    addEntry(reports, "mnuCompleted", tr("List Courses Completed"), &MainWindow::listCoursesCompleted);
+    addEntry(reports, "mnuEmail", tr("Export Email List"), &MainWindow::exportEmailList);
+    addEntry(reports, "mnuExportAll", tr("Export All Records…"), &MainWindow::exportAllRecords);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(tr("Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addEntry(help, "mnuHelp", QStringLiteral("Help"), &MainWindow::openHelp);
-    addEntry(help, "mnuAbout", QStringLiteral("About"), &MainWindow::showAbout);
+    QAction* helpEntry = addEntry(help, "mnuHelp", tr("Help"), &MainWindow::openHelp);
+    // F1 anywhere in the main window, its child windows included.
+    helpEntry->setShortcut(QKeySequence(Qt::Key_F1));
+    addEntry(help, "mnuAbout", tr("About"), &MainWindow::showAbout);
 
     // The menu "Add" counts as one gated entry; its one entry goes with it.
     m_gated = {m_mnuAdd->menuAction(), addStudent, search, backup, restore, instructors, courses};
@@ -133,7 +129,7 @@ void MainWindow::setWorkflowMenusEnabled(bool enabled)
 
 void MainWindow::showStudentCount()
 {
-    m_status->setText(QStringLiteral("Total number of students in database: %1 ").arg(CountStudents()));
+    m_status->setText(tr("Total number of students in database: %1 ").arg(CountStudents()));
 }
 
 // ---------------------------------------------------------------- registry
@@ -264,8 +260,7 @@ void MainWindow::setBackgroundImage()
 
 void MainWindow::exitProgram()
 {
-    if (Msg::Ask(this, QStringLiteral("Are you sure you wish to quit the program?"),
-                 QStringLiteral("Quit Program?")))
+    if (Msg::Ask(this, tr("Are you sure you wish to quit the program?"), tr("Quit Program?")))
         QCoreApplication::exit(0); // at once: no window's unload step runs
 }
 

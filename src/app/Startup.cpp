@@ -2,26 +2,33 @@
 #include "app/MainWindow.h"
 #include "app/frmSplash.h"
 #include "maintenance/StoreCopy.h"
+#include "shell/Guard.h"
+#include "shell/Locations.h"
 #include "shell/Messages.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 bool StartAmbrix()
 {
     AppState& s = appState();
     if (s.ProgramFolder.isEmpty())
         s.ProgramFolder = QCoreApplication::applicationDirPath();
+    if (s.DataFolder.isEmpty())
+        s.DataFolder = Locations::RecordsFolderFor(s.ProgramFolder);
     s.DatabaseFileName = DefaultDatabaseFileName();
     // A restore that was stopped half-way (the machine went down) left its
     // private folder; the records themselves are the old ones or the new.
     RemoveRestoreLeftovers();
-    // At the first start there is no records file yet: make an empty one.
+    // At the first start there is no records file yet: make an empty one. A
+    // folder that cannot be made shows up as the store's own error below.
+    QDir().mkpath(s.DataFolder);
     try {
         EnsureRecordStore();
     } catch (const StoreError& e) {
-        Msg::Refuse(nullptr, QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message()));
+        Msg::Refuse(nullptr, ErrorText(e));
     }
     // The splash window opens the main window as it unloads.
     auto* splash = new frmSplash();

@@ -2,10 +2,13 @@
 #include "app/Branding.h"
 #include "app/MainWindow.h"
 #include "app/Registry.h"
+#include "app/frmSysInfo.h"
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
 #include "shell/Messages.h"
+#include "store/RecordStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,7 +27,10 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     Label1 = BrandLabel(this, "Label1", QStringLiteral("Vantrel Software"), 14.25, true);
     Label2 = BrandLabel(this, "Label2", QStringLiteral("Ambrix"), 12, true);
     lblVersion = BrandLabel(this, "lblVersion", QString(), 9.75, false);
-    Label5 = BrandLabel(this, "Label5", QStringLiteral("Click ->"), 9.75, false);
+    // Where the records are: a user looking for the file to copy it starts here.
+    lblRecords = BrandLabel(this, "lblRecords", QString(), 8, false);
+    lblRecords->setWordWrap(true);
+    Label5 = BrandLabel(this, "Label5", tr("Click ->"), 9.75, false);
     Label4 = BrandLabel(this, "Label4", QStringLiteral("help/index.html"), 9.75, true);
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setToolTip(HelpPagePath());
@@ -33,10 +39,10 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     Label4->setFont(linkFont);
     Label4->installEventFilter(this);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo = new QPushButton(tr("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     // Enter on this button runs it; elsewhere Enter means OK (keyPressEvent).
     cmdSysInfo->setAutoDefault(true);
@@ -51,24 +57,29 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
     grid->addWidget(Label1, 0, 1, 1, 2);
     grid->addWidget(Label2, 1, 1, 1, 2);
     grid->addWidget(lblVersion, 2, 1, 1, 2, Qt::AlignTop);
-    grid->addWidget(Label5, 3, 0, Qt::AlignRight);
-    grid->addWidget(Label4, 3, 1, 1, 2);
+    grid->addWidget(lblRecords, 3, 0, 1, 3);
+    grid->addWidget(Label5, 4, 0, Qt::AlignRight);
+    grid->addWidget(Label4, 4, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdSysInfo);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
 }
 
 void frmAbout::load()
 {
-    setWindowTitle(QStringLiteral("About ") + Msg::AppTitle());
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(AMBRIX_VERSION_MAJOR)
-                            .arg(AMBRIX_VERSION_MINOR)
-                            .arg(AMBRIX_VERSION_PATCH));
+    setWindowTitle(tr("About ") + Msg::AppTitle());
+    lblVersion->setText(
+        tr("Version %1.%2.%3").arg(AMBRIX_VERSION_MAJOR).arg(AMBRIX_VERSION_MINOR).arg(AMBRIX_VERSION_PATCH));
+    const QString store = QDir::toNativeSeparators(RecordStorePath());
+    // A path has no spaces to wrap at; let it break after each separator.
+    QString shown = store;
+    shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    lblRecords->setText(tr("Records file: ") + shown);
+    lblRecords->setToolTip(store);
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* event)
@@ -113,6 +124,7 @@ void frmAbout::Label4_Click()
 
 void frmAbout::StartSysInfo()
 {
+    bool registered = true;
     bool started = false;
     QString path;
     if (GetKeyValue(Registry::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
@@ -124,9 +136,22 @@ void frmAbout::StartSysInfo()
         const QString program = path + QStringLiteral("/MSINFO32.EXE");
         if (QFileInfo(program).isFile())
             started = QProcess::startDetached(program, {});
+    } else {
+        registered = false;
     }
+#ifndef Q_OS_WIN
+    // Here no system program is registered for it, so our own window gives
+    // the facts that a support call asks for.
+    if (!registered) {
+        if (MainWindow* main = MainWindow::instance())
+            main->showWindow<frmSysInfo>();
+        return;
+    }
+#else
+    Q_UNUSED(registered);
+#endif
     if (!started)
-        Msg::Refuse(this, QStringLiteral("System Information Is Unavailable At This Time"));
+        Msg::Refuse(this, tr("System Information Is Unavailable At This Time"));
 }
 
 bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)

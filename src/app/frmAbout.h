@@ -38,6 +38,7 @@ private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* lblVersion;
+    QLabel* lblRecords;
     QLabel* Label5;
     QLabel* Label4;
     QPushButton* cmdOK;

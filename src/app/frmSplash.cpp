@@ -38,9 +38,9 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
     lblCompanyProduct = BrandLabel(Frame1, "lblCompanyProduct", QStringLiteral("Vantrel Software"), 18, true);
     lblProductName = BrandLabel(Frame1, "lblProductName", QStringLiteral("Ambrix"), 15.75, true);
     // The design text; it names the release the splash was drawn for.
-    lblVersion = BrandLabel(Frame1, "lblVersion", QStringLiteral("Version 1.02"), 12, true);
+    lblVersion = BrandLabel(Frame1, "lblVersion", tr("Version 1.02"), 12, true);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1 = BrandLabel(Frame1, "Label1", QStringLiteral("Click to continue......"), 0, false);
+    Label1 = BrandLabel(Frame1, "Label1", tr("Click to continue......"), 0, false);
 
     auto* grid = new QGridLayout(Frame1);
     grid->setContentsMargins(16, 16, 16, 12);

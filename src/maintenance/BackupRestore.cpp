@@ -7,16 +7,22 @@
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
 #include "store/Database.h"
+#include "store/RecordStore.h"
+
+#include <QCoreApplication>
 
 namespace {
-const QString kStoreFilter = QStringLiteral("Database Files (*.mdb)|*.mdb");
+QString storeFilter()
+{
+    return QCoreApplication::translate("BackupRestore", "Database Files (*.mdb)|*.mdb");
+}
 
 FileDialogSetup RestoreDialog()
 {
     FileDialogSetup setup;
-    setup.title = QStringLiteral("Restore Backup");
-    setup.filter = kStoreFilter;
-    setup.startFolder = appState().ProgramFolder;
+    setup.title = QCoreApplication::translate("BackupRestore", "Restore Backup");
+    setup.filter = storeFilter();
+    setup.startFolder = RecordsFolder();
     return setup;
 }
 
@@ -43,13 +49,13 @@ void BackupDatabase(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
         OutputChoice choice;
-        choice.title = QStringLiteral("Backup Database");
-        choice.filter = kStoreFilter;
-        choice.startFolder = appState().ProgramFolder;
+        choice.title = QCoreApplication::translate("BackupRestore", "Backup Database");
+        choice.filter = storeFilter();
+        choice.startFolder = RecordsFolder();
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
-        RunCopy(parent, QStringLiteral("Writing the backup..."),
+        RunCopy(parent, QCoreApplication::translate("BackupRestore", "Writing the backup..."),
                 [&path](const CopyProgress& progress) { BackupRecordStore(path, progress); });
     });
 }
@@ -68,32 +74,34 @@ void RestoreBackup(QWidget* parent)
         // agrees to is what is put in place, whatever becomes of the file.
         PreparedRestore restore;
         BackupCheck check = BackupCheck::NotOurs;
-        if (RunCopy(parent, QStringLiteral("Reading the backup..."), [&](const CopyProgress& progress) {
-                check = restore.prepare(path, progress);
-            }) != TaskOutcome::Finished)
+        if (RunCopy(parent, QCoreApplication::translate("BackupRestore", "Reading the backup..."),
+                    [&](const CopyProgress& progress) { check = restore.prepare(path, progress); }) !=
+            TaskOutcome::Finished)
             return;
         switch (check) {
         case BackupCheck::Missing:
             return; // a name typed for a file that is not there: nothing to restore
         case BackupCheck::NotOurs:
-            Msg::Warn(parent, QStringLiteral("The chosen file is not an Ambrix backup."));
+            Msg::Warn(parent, QCoreApplication::translate("BackupRestore",
+                                                          "The chosen file is not an Ambrix backup."));
             return;
         case BackupCheck::Ok:
             break;
         }
-        if (!Msg::Ask(
-                parent,
-                QStringLiteral("Are you sure you wish to restore the selected backup database, overwriting "
-                               "the current data?"),
-                QStringLiteral("Restore Database?")))
+        if (!Msg::Ask(parent,
+                      QCoreApplication::translate(
+                          "BackupRestore", "Are you sure you wish to restore the selected backup database, "
+                                           "overwriting the current data?"),
+                      QCoreApplication::translate("BackupRestore", "Restore Database?")))
             return;
         // Putting the records in place is one step that cannot be stopped
         // half-way: a Cancel waits for it to end.
         bool replaced = false;
-        RunWithProgress(parent, QStringLiteral("Restoring the records..."), [&](TaskProgress&) {
-            restore.commit();
-            replaced = true;
-        });
+        RunWithProgress(parent, QCoreApplication::translate("BackupRestore", "Restoring the records..."),
+                        [&](TaskProgress&) {
+                            restore.commit();
+                            replaced = true;
+                        });
         if (!replaced)
             return;
         // Open windows read their records afresh; a form keeps what it

@@ -159,8 +159,9 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
     if (in < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return ReadOutcome::Missing;
-        throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The backup \"%1\" could not be read: %2")
-                                              .arg(QDir::toNativeSeparators(source), Reason(errno)));
+        throw StoreError(SQLITE_CANTOPEN,
+                         QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be read: %2"),
+                         {QDir::toNativeSeparators(source), Reason(errno)});
     }
     struct Closer
     {
@@ -185,8 +186,9 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw StoreError(SQLITE_IOERR, QStringLiteral("The backup \"%1\" could not be read: %2")
-                                               .arg(QDir::toNativeSeparators(source), Reason(errno)));
+            throw StoreError(SQLITE_IOERR,
+                             QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be read: %2"),
+                             {QDir::toNativeSeparators(source), Reason(errno)});
         if (n == 0)
             break;
         WriteAll(out, buffer.constData(), n);
@@ -431,14 +433,15 @@ void BackupRecordStore(const QString& dest, const CopyProgress& progress)
                 if (e.code() == kCopyStopped)
                     throw;
                 throw StoreError(
-                    e.code(),
-                    QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, e.message()));
+                    e.code(), QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be written: %2"),
+                    {dest, e.message()});
             }
         }
         QString why;
         if (!ReplaceFile(temp, dest, &why))
             throw StoreError(SQLITE_CANTOPEN,
-                             QStringLiteral("The backup \"%1\" could not be written: %2").arg(dest, why));
+                             QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be written: %2"),
+                             {dest, why});
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -480,14 +483,16 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
         const int err = errno;
         if (err == EACCES || err == EPERM || err == EROFS)
             throw StoreError(SQLITE_READONLY,
-                             QStringLiteral("The records cannot be restored: you may not write to the folder "
-                                            "\"%1\". Nothing was changed.")
-                                 .arg(QDir::toNativeSeparators(records.absolutePath())));
+                             QT_TRANSLATE_NOOP("StoreError",
+                                               "The records cannot be restored: you may not write to the "
+                                               "folder \"%1\". Nothing was changed."),
+                             {QDir::toNativeSeparators(records.absolutePath())});
         throw StoreError(
             SQLITE_CANTOPEN,
-            QStringLiteral("The records cannot be restored into the folder \"%1\": %2. Nothing was "
-                           "changed.")
-                .arg(QDir::toNativeSeparators(records.absolutePath()), Reason(err)));
+            QT_TRANSLATE_NOOP("StoreError",
+                              "The records cannot be restored into the folder \"%1\": %2. Nothing was "
+                              "changed."),
+            {QDir::toNativeSeparators(records.absolutePath()), Reason(err)});
     }
     m_folder = QFile::decodeName(name);
     m_folderLock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -555,12 +560,12 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
         if (fileVersion > Schema::CurrentVersion)
             throw StoreError(
                 SQLITE_ERROR,
-                QStringLiteral("The backup \"%1\" was written by a newer version of Ambrix (file "
-                               "version %2; this program knows versions up to %3). Please restore "
-                               "it with the newer program. Nothing was changed.")
-                    .arg(QDir::toNativeSeparators(backup))
-                    .arg(fileVersion)
-                    .arg(Schema::CurrentVersion));
+                QT_TRANSLATE_NOOP("StoreError",
+                                  "The backup \"%1\" was written by a newer version of Ambrix (file "
+                                  "version %2; this program knows versions up to %3). Please "
+                                  "restore it with the newer program. Nothing was changed."),
+                {QDir::toNativeSeparators(backup), QString::number(fileVersion),
+                 QString::number(Schema::CurrentVersion)});
         if (!ours) {
             discard();
             return BackupCheck::NotOurs;
@@ -604,14 +609,15 @@ void PreparedRestore::commit()
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString side = target + QLatin1String(suffix);
         if ((QFileInfo::exists(side) || QFileInfo(side).isSymLink()) && !QFile::remove(side))
-            throw StoreError(
-                SQLITE_CANTOPEN,
-                QStringLiteral("The file \"%1\" could not be removed.").arg(QDir::toNativeSeparators(side)));
+            throw StoreError(SQLITE_CANTOPEN,
+                             QT_TRANSLATE_NOOP("StoreError", "The file \"%1\" could not be removed."),
+                             {QDir::toNativeSeparators(side)});
     }
     QString why;
     if (!ReplaceFile(m_prepared, target, &why))
-        throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The records file \"%1\" could not be replaced: %2")
-                                              .arg(QDir::toNativeSeparators(target), why));
+        throw StoreError(SQLITE_CANTOPEN,
+                         QT_TRANSLATE_NOOP("StoreError", "The records file \"%1\" could not be replaced: %2"),
+                         {QDir::toNativeSeparators(target), why});
     m_prepared.clear();
     discard();
 }
@@ -626,9 +632,8 @@ void RestoreRecordStore(const QString& source)
 {
     PreparedRestore restore;
     if (restore.prepare(source) != BackupCheck::Ok)
-        throw StoreError(
-            SQLITE_NOTADB,
-            QStringLiteral("\"%1\" is not an Ambrix backup.").arg(QDir::toNativeSeparators(source)));
+        throw StoreError(SQLITE_NOTADB, QT_TRANSLATE_NOOP("StoreError", "\"%1\" is not an Ambrix backup."),
+                         {QDir::toNativeSeparators(source)});
     restore.commit();
 }
 

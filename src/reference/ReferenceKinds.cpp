@@ -6,9 +6,17 @@
 #include "reference/frmEditInstructor.h"
 #include "reference/frmInstructors.h"
 
+#include <QCoreApplication>
+
 namespace {
-const QString kName = QStringLiteral("Name:");
-const QString kAgency = QStringLiteral("Agency:");
+// The English text, kept as the source: the windows translate it where they show it.
+QString source(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kName = source(QT_TRANSLATE_NOOP("Reference", "Name:"));
+const QString kAgency = source(QT_TRANSLATE_NOOP("Reference", "Agency:"));
 constexpr int kNameWidth = 3600;
 } // namespace
 
@@ -18,21 +26,22 @@ const ReferenceKind& AgencyKind()
         AgencyTable(),
         windowTypeOf<frmAgencies>(),
         windowTypeOf<frmEditAgency>(),
-        QStringLiteral("Agencies"),
+        source(QT_TRANSLATE_NOOP("Reference", "Agencies")),
         "lstAgencies",
-        {{QStringLiteral("Agency Name"), 4000}},
+        {{source(QT_TRANSLATE_NOOP("Reference", "Agency Name")), 4000}},
         4900,
         4200,
-        QStringLiteral("Edit Agency"),
-        QStringLiteral("Add New Agency"),
+        source(QT_TRANSLATE_NOOP("Reference", "Edit Agency")),
+        source(QT_TRANSLATE_NOOP("Reference", "Add New Agency")),
         {{"Label1", kName, "txtName", QStringLiteral("Name"), 0, false, kNameWidth}},
         5000,
         1500,
-        QStringLiteral(
+        source(QT_TRANSLATE_NOOP(
+            "Reference",
             "Instructors or courses are using this agency, you cannot delete this agency as it will "
-            "break database integrety!"),
-        QStringLiteral("Are you sure you wish to delete the selected agency?"),
-        QStringLiteral("Delete Agency?"),
+            "break database integrety!")),
+        source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected agency?")),
+        source(QT_TRANSLATE_NOOP("Reference", "Delete Agency?")),
     };
     return kind;
 }
@@ -43,23 +52,25 @@ const ReferenceKind& CourseKind()
         CourseTable(),
         windowTypeOf<frmCourses>(),
         windowTypeOf<frmEditCourse>(),
-        QStringLiteral("Courses"),
+        source(QT_TRANSLATE_NOOP("Reference", "Courses")),
         "lstCourses",
-        {{QStringLiteral("Course Name"), 2500},
-         {QStringLiteral("Agency"), -1},
-         {QStringLiteral("Agency ID"), 0}},
+        {{source(QT_TRANSLATE_NOOP("Reference", "Course Name")), 2500},
+         {source(QT_TRANSLATE_NOOP("Reference", "Agency")), -1},
+         {source(QT_TRANSLATE_NOOP("Reference", "Agency ID")), 0}},
         4900,
         4200,
-        QStringLiteral("Edit Course"),
-        QStringLiteral("Add New Course"),
+        source(QT_TRANSLATE_NOOP("Reference", "Edit Course")),
+        source(QT_TRANSLATE_NOOP("Reference", "Add New Course")),
         {{"Label1", kName, "txtName", QStringLiteral("Name"), 0, false, kNameWidth},
          {"Label2", kAgency, "cmbAgency", QStringLiteral("Agency"), 2, true, kNameWidth}},
         5000,
         1900,
-        QStringLiteral("Students have completed this course, you cannot delete this course as it will break "
-                       "database integrety!"),
-        QStringLiteral("Are you sure you wish to delete the selected course?"),
-        QStringLiteral("Delete Course?"),
+        source(QT_TRANSLATE_NOOP(
+            "Reference",
+            "Students have completed this course, you cannot delete this course as it will break "
+            "database integrety!")),
+        source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected course?")),
+        source(QT_TRANSLATE_NOOP("Reference", "Delete Course?")),
     };
     return kind;
 }
@@ -70,27 +81,28 @@ const ReferenceKind& InstructorKind()
         InstructorTable(),
         windowTypeOf<frmInstructors>(),
         windowTypeOf<frmEditInstructor>(),
-        QStringLiteral("Instructors"),
+        source(QT_TRANSLATE_NOOP("Reference", "Instructors")),
         "lstInstructors",
-        {{QStringLiteral("Instructor"), 2300},
-         {QStringLiteral("Agency"), -1},
-         {QStringLiteral("Agency Number"), -1},
-         {QStringLiteral("Agency ID"), 0}},
+        {{source(QT_TRANSLATE_NOOP("Reference", "Instructor")), 2300},
+         {source(QT_TRANSLATE_NOOP("Reference", "Agency")), -1},
+         {source(QT_TRANSLATE_NOOP("Reference", "Agency Number")), -1},
+         {source(QT_TRANSLATE_NOOP("Reference", "Agency ID")), 0}},
         6200,
         4200,
-        QStringLiteral("Edit Instructor"),
-        QStringLiteral("Add New Instructor"),
+        source(QT_TRANSLATE_NOOP("Reference", "Edit Instructor")),
+        source(QT_TRANSLATE_NOOP("Reference", "Add New Instructor")),
         {{"Label1", kName, "txtName", QStringLiteral("Instructor"), 0, false, kNameWidth},
          {"Label3", kAgency, "cmbAgency", QStringLiteral("Agency"), 3, true, kNameWidth},
-         {"Label2", QStringLiteral("Agency No.:"), "txtAgency_No", QStringLiteral("Agency_No"), 2, false,
-          1800}},
+         {"Label2", source(QT_TRANSLATE_NOOP("Reference", "Agency No.:")), "txtAgency_No",
+          QStringLiteral("Agency_No"), 2, false, 1800}},
         5000,
         2300,
-        QStringLiteral(
+        source(QT_TRANSLATE_NOOP(
+            "Reference",
             "This Instructor has students who have completed courses under them, you cannot delete this "
-            "instructor!"),
-        QStringLiteral("Are you sure you wish to delete the selected instructor?"),
-        QStringLiteral("Delete Instructor?"),
+            "instructor!")),
+        source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected instructor?")),
+        source(QT_TRANSLATE_NOOP("Reference", "Delete Instructor?")),
     };
     return kind;
 }

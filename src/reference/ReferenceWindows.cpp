@@ -10,6 +10,7 @@
 #include "store/ChangeNotifier.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,8 +22,21 @@
 #include <algorithm>
 
 namespace {
-const QString kNoAgency = QStringLiteral("Please add an agency first.");
-const QString kChooseAgency = QStringLiteral("Please choose an agency.");
+// The tables of kinds hold the English texts; they are translated where shown.
+QString shown(const QString& source)
+{
+    return QCoreApplication::translate("Reference", source.toUtf8().constData());
+}
+
+QString noAgency()
+{
+    return QCoreApplication::translate("Reference", "Please add an agency first.");
+}
+
+QString chooseAgency()
+{
+    return QCoreApplication::translate("Reference", "Please choose an agency.");
+}
 
 QPushButton* addButton(QWidget* owner, QBoxLayout* row, const char* name, const QString& caption)
 {
@@ -62,18 +76,18 @@ bool ReferenceKind::hasAgency() const
 ReferenceList::ReferenceList(const ReferenceKind& kind, QWidget* parent) : ChildWindow(parent), m_kind(kind)
 {
     setObjectName(QLatin1String(kind.listWindow.meta->className()));
-    setWindowTitle(kind.listCaption);
+    setWindowTitle(shown(kind.listCaption));
 
     m_list = new ListView(this);
     m_list->setObjectName(QLatin1String(kind.listControl));
     m_list->setMultiSelect(true);
 
     auto* buttons = new QHBoxLayout;
-    m_cmdEdit = addButton(this, buttons, "cmdEdit", QStringLiteral("Edit"));
-    m_cmdAdd = addButton(this, buttons, "cmdAdd", QStringLiteral("Add"));
-    m_cmdDelete = addButton(this, buttons, "cmdDelete", QStringLiteral("Delete"));
+    m_cmdEdit = addButton(this, buttons, "cmdEdit", QCoreApplication::translate("Reference", "Edit"));
+    m_cmdAdd = addButton(this, buttons, "cmdAdd", QCoreApplication::translate("Reference", "Add"));
+    m_cmdDelete = addButton(this, buttons, "cmdDelete", QCoreApplication::translate("Reference", "Delete"));
     buttons->addStretch(1);
-    m_cmdClose = addButton(this, buttons, "cmdClose", QStringLiteral("Close"));
+    m_cmdClose = addButton(this, buttons, "cmdClose", QCoreApplication::translate("Reference", "Close"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
@@ -97,7 +111,7 @@ void ReferenceList::load()
 {
     DisableWorkflowMenus();
     for (const ReferenceColumn& c : m_kind.columns) {
-        m_list->addColumn(c.title, c.widthTwips);
+        m_list->addColumn(shown(c.title), c.widthTwips);
         // A default-width column still shows its whole header.
         const int column = m_list->model()->columnCount() - 1;
         if (c.widthTwips < 0)
@@ -158,7 +172,7 @@ void ReferenceList::cmdAddClicked()
         if (m_kind.hasAgency()) {
             agencies = ReadAgencyChoices();
             if (agencies.isEmpty()) {
-                Msg::Refuse(this, kNoAgency);
+                Msg::Refuse(this, noAgency());
                 return;
             }
         }
@@ -180,12 +194,12 @@ void ReferenceList::cmdDeleteClicked()
                 ids.append(m_list->id(row));
         for (qint32 id : ids) {
             if (ReferenceInUse(m_kind.table, id))
-                Msg::Refuse(this, m_kind.inUseText);
+                Msg::Refuse(this, shown(m_kind.inUseText));
             // Checked again when deleting: it may have come into use while
             // the question was showing.
-            else if (Msg::Ask(this, m_kind.deleteQuestion, m_kind.deleteTitle) &&
+            else if (Msg::Ask(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)) &&
                      !DeleteUnusedReference(m_kind.table, id))
-                Msg::Refuse(this, m_kind.inUseText);
+                Msg::Refuse(this, shown(m_kind.inUseText));
         }
         loadList();
     });
@@ -202,12 +216,12 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
     : ChildWindow(parent), m_kind(kind)
 {
     setObjectName(QLatin1String(kind.editorWindow.meta->className()));
-    setWindowTitle(kind.editCaption);
+    setWindowTitle(shown(kind.editCaption));
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < kind.fields.size(); ++i) {
         const ReferenceField& f = kind.fields.at(i);
-        auto* label = new QLabel(f.label, this);
+        auto* label = new QLabel(shown(f.label), this);
         label->setObjectName(QLatin1String(f.labelName));
         grid->addWidget(label, i, 0);
         QWidget* control;
@@ -228,8 +242,8 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_cmdSave = addButton(this, buttons, "cmdSave", QStringLiteral("Save"));
-    m_cmdCancel = addButton(this, buttons, "cmdCancel", QStringLiteral("Cancel"));
+    m_cmdSave = addButton(this, buttons, "cmdSave", QCoreApplication::translate("Reference", "Save"));
+    m_cmdCancel = addButton(this, buttons, "cmdCancel", QCoreApplication::translate("Reference", "Cancel"));
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -256,7 +270,7 @@ void ReferenceEditor::fillAgencies(const QVector<AgencyChoice>& agencies, qint32
 void ReferenceEditor::beginAdd(const QVector<AgencyChoice>& agencies)
 {
     m_editedId.reset();
-    setWindowTitle(m_kind.addCaption);
+    setWindowTitle(shown(m_kind.addCaption));
     fillAgencies(agencies, agencies.isEmpty() ? 0 : agencies.first().id);
 }
 
@@ -283,7 +297,7 @@ void ReferenceEditor::cmdSaveClicked()
             } else if (m_cmbAgency->currentIndex() < 0) {
                 // Reached only when the agencies changed behind the windows'
                 // back; a row without an agency would drop out of every list.
-                Msg::Refuse(this, m_cmbAgency->count() == 0 ? kNoAgency : kChooseAgency);
+                Msg::Refuse(this, m_cmbAgency->count() == 0 ? noAgency() : chooseAgency());
                 return;
             } else {
                 values.append({f.storeField, ChoiceData(m_cmbAgency)});
@@ -294,7 +308,9 @@ void ReferenceEditor::cmdSaveClicked()
             // program: nothing was written, and the choice shows what is left.
             const QString gone = m_cmbAgency->currentText();
             fillAgencies(ReadAgencyChoices(), 0);
-            Msg::Refuse(this, QStringLiteral("The agency %1 no longer exists. Choose another.").arg(gone));
+            Msg::Refuse(this, QCoreApplication::translate("Reference",
+                                                          "The agency %1 no longer exists. Choose another.")
+                                  .arg(gone));
             return;
         }
         backToList(m_kind);

@@ -7,6 +7,7 @@
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -261,16 +262,17 @@ void ExportAllRecords(QWidget* parent)
         // A records file that cannot be opened is reported before any dialog.
         OpenRecordStore();
         OutputChoice choice;
-        choice.title = QStringLiteral("Export All Records");
-        choice.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
+        choice.title = QCoreApplication::translate("AllRecordsWorkbook", "Export All Records");
+        choice.filter = QCoreApplication::translate("AllRecordsWorkbook", "Excel Files (*.xlsx)|*.xlsx");
         choice.extension = QStringLiteral("xlsx");
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
         WorkbookResult result = WorkbookResult::Cancelled;
         QString reason;
-        const TaskOutcome outcome =
-            RunWithProgress(parent, QStringLiteral("Exporting all records..."), [&](TaskProgress& progress) {
+        const TaskOutcome outcome = RunWithProgress(
+            parent, QCoreApplication::translate("AllRecordsWorkbook", "Exporting all records..."),
+            [&](TaskProgress& progress) {
                 result = WriteAllRecordsWorkbook(
                     path,
                     [&progress](qint64 done, qint64 total) {
@@ -283,22 +285,25 @@ void ExportAllRecords(QWidget* parent)
             return;
         switch (result) {
         case WorkbookResult::CannotCreate:
-            Msg::Refuse(parent, QStringLiteral("Excel could not be started on this computer"));
+            Msg::Refuse(parent, QCoreApplication::translate("AllRecordsWorkbook",
+                                                            "Excel could not be started on this computer"));
             break;
         case WorkbookResult::SaveFailed:
-            Msg::Refuse(parent,
-                        QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            Msg::Refuse(parent, QCoreApplication::translate(
+                                    "AllRecordsWorkbook",
+                                    "Error saving, please make sure you do not have the file open!"));
             break;
         case WorkbookResult::WriteFailed:
-            Msg::Warn(parent, QStringLiteral("The workbook could not be saved as \"%1\": %2")
+            Msg::Warn(parent, QCoreApplication::translate("AllRecordsWorkbook",
+                                                          "The workbook could not be saved as \"%1\": %2")
                                   .arg(QDir::toNativeSeparators(path), reason));
             break;
         case WorkbookResult::Cancelled:
             break;
         case WorkbookResult::Saved:
-            Msg::Inform(
-                parent,
-                QStringLiteral("All records were exported to \"%1\".").arg(QDir::toNativeSeparators(path)));
+            Msg::Inform(parent, QCoreApplication::translate("AllRecordsWorkbook",
+                                                            "All records were exported to \"%1\".")
+                                    .arg(QDir::toNativeSeparators(path)));
             break;
         }
     });

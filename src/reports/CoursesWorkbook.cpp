@@ -4,6 +4,7 @@
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -19,9 +20,15 @@
 
 namespace {
 constexpr int kColumnCount = 9;
-const char* const kHeaders[kColumnCount] = {"Date Signed Off", "Name",       "Email Address",
-                                            "Telephone",       "Country",    "Agency",
-                                            "Course",          "Instructor", "Agency No"};
+const char* const kHeaders[kColumnCount] = {QT_TRANSLATE_NOOP("CoursesWorkbook", "Date Signed Off"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Name"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Email Address"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Telephone"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Country"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Agency"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Course"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Instructor"),
+                                            QT_TRANSLATE_NOOP("CoursesWorkbook", "Agency No")};
 constexpr int kFirstDataRow = 4; // sheet row 5
 
 class SheetWriter
@@ -91,7 +98,8 @@ QString ReportRangeText(const QDate& from, const QDate& to)
             .arg(d.month(), 2, 10, QLatin1Char('0'))
             .arg(d.year());
     };
-    return QStringLiteral("Courses From: %1 To: %2").arg(shown(from), shown(to));
+    return QCoreApplication::translate("CoursesWorkbook", "Courses From: %1 To: %2")
+        .arg(shown(from), shown(to));
 }
 
 namespace {
@@ -104,7 +112,7 @@ void WriteTitles(lxw_worksheet* sheet, WidthMeter& meter, const QString& rangeTe
     titles.text(0, 0, QStringLiteral("Ambrix"), title);
     titles.text(1, 0, rangeText, title);
     for (int c = 0; c < kColumnCount; ++c)
-        out.text(3, c, QString::fromLatin1(kHeaders[c]), header, true);
+        out.text(3, c, QCoreApplication::translate("CoursesWorkbook", kHeaders[c]), header, true);
     *ok = titles.ok();
 }
 } // namespace

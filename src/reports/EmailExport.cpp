@@ -6,6 +6,8 @@
 #include "shell/ProgressTask.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
+
 void ExportEmailList(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
@@ -13,8 +15,8 @@ void ExportEmailList(QWidget* parent)
         // reported before any dialog.
         OpenRecordStore().reset();
         OutputChoice choice;
-        choice.title = QStringLiteral("Export Email List");
-        choice.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+        choice.title = QCoreApplication::translate("EmailExport", "Export Email List");
+        choice.filter = QCoreApplication::translate("EmailExport", "Text Files (*.txt)|*.txt");
         choice.openForm = true;
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
@@ -24,7 +26,7 @@ void ExportEmailList(QWidget* parent)
         QString error;
         bool written = false;
         const TaskOutcome outcome = RunWithProgress(
-            parent, QStringLiteral("Exporting the e-mail list..."), [&](TaskProgress& progress) {
+            parent, QCoreApplication::translate("EmailExport", "Exporting the e-mail list..."), [&](TaskProgress& progress) {
                 progress.report(0, 0);
                 QStringList addresses;
                 {
@@ -42,10 +44,12 @@ void ExportEmailList(QWidget* parent)
         if (outcome == TaskOutcome::Refused || (outcome == TaskOutcome::Cancelled && !written))
             return;
         if (!written) {
-            Msg::Warn(parent,
-                      QStringLiteral("The e-mail list could not be written to %1: %2").arg(path, error));
+            Msg::Warn(parent, QCoreApplication::translate("EmailExport",
+                                                          "The e-mail list could not be written to %1: %2")
+                                  .arg(path, error));
             return;
         }
-        Msg::Inform(parent, QStringLiteral("Emails successfully exported to ") + path);
+        Msg::Inform(parent,
+                    QCoreApplication::translate("EmailExport", "Emails successfully exported to ") + path);
     });
 }

@@ -3,6 +3,7 @@
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
@@ -20,40 +21,49 @@ struct FieldInfo
 };
 
 const FieldInfo kFields[kImportFieldCount] = {
-    {"First Name",
+    {QT_TRANSLATE_NOOP("StudentImport", "First Name"),
      "cmbFirstName",
      true,
      {"firstname", "first", "forename", "givenname", "vorname", "rufname"}},
-    {"Last Name",
+    {QT_TRANSLATE_NOOP("StudentImport", "Last Name"),
      "cmbLastName",
      true,
      {"lastname", "surname", "familyname", "last", "nachname", "familienname", "zuname"}},
-    {"Date of Birth",
+    {QT_TRANSLATE_NOOP("StudentImport", "Date of Birth"),
      "cmbDateOfBirth",
      true,
      {"dateofbirth", "dob", "birthdate", "birthday", "born", "geburtsdatum", "geburtstag", "geboren",
       "gebdatum", "geb"}},
-    {"Address",
+    {QT_TRANSLATE_NOOP("StudentImport", "Address"),
      "cmbAddress",
      true,
      {"address", "streetaddress", "street", "adresse", "anschrift", "strasse", "postanschrift", "wohnort"}},
-    {"Country", "cmbCountry", true, {"country", "land", "staat", "countryofresidence"}},
-    {"Telephone",
+    {QT_TRANSLATE_NOOP("StudentImport", "Country"),
+     "cmbCountry",
+     true,
+     {"country", "land", "staat", "countryofresidence"}},
+    {QT_TRANSLATE_NOOP("StudentImport", "Telephone"),
      "cmbTelephone",
      false,
      {"telephone", "phone", "tel", "phonenumber", "telephonenumber", "mobile", "telefon", "telefonnummer",
       "handy", "mobil", "mobiltelefon"}},
-    {"Email", "cmbEmail", false, {"email", "emailaddress", "mail", "emailadresse", "mailadresse", "epost"}},
-    {"Comments",
+    {QT_TRANSLATE_NOOP("StudentImport", "Email"),
+     "cmbEmail",
+     false,
+     {"email", "emailaddress", "mail", "emailadresse", "mailadresse", "epost"}},
+    {QT_TRANSLATE_NOOP("StudentImport", "Comments"),
      "cmbComments",
      false,
      {"comments", "comment", "notes", "note", "remarks", "kommentar", "kommentare", "bemerkung",
       "bemerkungen", "notiz", "notizen", "anmerkung", "anmerkungen"}},
-    {"Medical",
+    {QT_TRANSLATE_NOOP("StudentImport", "Medical"),
      "cmbMedical",
      false,
      {"medical", "medicalcertificate", "medizinisch", "attest", "tauglichkeit"}},
-    {"Insurance", "cmbInsurance", false, {"insurance", "insured", "versicherung", "versichert"}},
+    {QT_TRANSLATE_NOOP("StudentImport", "Insurance"),
+     "cmbInsurance",
+     false,
+     {"insurance", "insured", "versicherung", "versichert"}},
 };
 
 QString Folded(const QString& header)
@@ -71,7 +81,7 @@ QString Folded(const QString& header)
 
 QString ImportFieldCaption(int field)
 {
-    return QString::fromLatin1(kFields[field].caption);
+    return QCoreApplication::translate("StudentImport", kFields[field].caption);
 }
 
 QString ImportFieldControl(int field)
@@ -233,12 +243,14 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         QStringList problems;
         for (int f = 0; f < kImportFieldCount; ++f)
             if (kFields[f].required && f != FieldDateOfBirth && value[f].isEmpty())
-                problems << QStringLiteral("%1 is empty").arg(ImportFieldCaption(f));
+                problems
+                    << QCoreApplication::translate("StudentImport", "%1 is empty").arg(ImportFieldCaption(f));
         const std::optional<QDate> dob = ParseImportDate(value[FieldDateOfBirth], table.dates1904);
         if (value[FieldDateOfBirth].trimmed().isEmpty())
-            problems << QStringLiteral("Date of Birth is empty");
+            problems << QCoreApplication::translate("StudentImport", "Date of Birth is empty");
         else if (!dob)
-            problems << QStringLiteral("Date of Birth \"%1\" is not a real date")
+            problems << QCoreApplication::translate("StudentImport",
+                                                    "Date of Birth \"%1\" is not a real date")
                             .arg(value[FieldDateOfBirth].simplified());
         if (!problems.isEmpty()) {
             outcome.rejected.append({table.lines.value(r), problems.join(QStringLiteral("; "))});
@@ -281,10 +293,10 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
 bool WriteRejectedRows(const QString& path, const QString& source, const QVector<RejectedRow>& rows,
                        QString* error)
 {
-    QString text =
-        QStringLiteral("Rows of %1 that were not imported:\n").arg(QDir::toNativeSeparators(source));
+    QString text = QCoreApplication::translate("StudentImport", "Rows of %1 that were not imported:\n")
+                       .arg(QDir::toNativeSeparators(source));
     for (const RejectedRow& r : rows)
-        text += QStringLiteral("Line %1: %2\n").arg(r.line).arg(r.reason);
+        text += QCoreApplication::translate("StudentImport", "Line %1: %2\n").arg(r.line).arg(r.reason);
     ReplacementFile file(path);
     return file.open(error) && file.write(text.toUtf8(), error) && file.commit(error);
 }

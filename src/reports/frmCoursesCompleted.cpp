@@ -31,20 +31,20 @@ QCalendarWidget* MakeCalendar(const char* name, QWidget* parent)
 frmCoursesCompleted::frmCoursesCompleted(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmCoursesCompleted"));
-    setWindowTitle(QStringLiteral("Courses Completed"));
+    setWindowTitle(tr("Courses Completed"));
 
     Instructor = new QComboBox(this);
     Instructor->setObjectName(QStringLiteral("Instructor"));
     Instructor->setEditable(false);
-    Label1 = new QLabel(QStringLiteral("Display From:"), this);
+    Label1 = new QLabel(tr("Display From:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Calendar1 = MakeCalendar("Calendar1", this);
-    Label2 = new QLabel(QStringLiteral("Display To:"), this);
+    Label2 = new QLabel(tr("Display To:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Calendar2 = MakeCalendar("Calendar2", this);
-    btnExport = new QPushButton(QStringLiteral("Export List"), this);
+    btnExport = new QPushButton(tr("Export List"), this);
     btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose = new QPushButton(tr("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
 
     auto* calendars = new QGridLayout;
@@ -72,7 +72,7 @@ void frmCoursesCompleted::load()
     // One month back keeps the day, or takes the last day of a shorter month.
     Calendar1->setSelectedDate(today.addMonths(-1));
     Calendar2->setSelectedDate(today);
-    AddChoice(Instructor, QStringLiteral("All Instructors"), kAllInstructors);
+    AddChoice(Instructor, tr("All Instructors"), kAllInstructors);
     Instructor->setCurrentIndex(0);
     RunGuarded(this, [this] {
         for (const InstructorChoice& choice : LoadReportInstructors())
@@ -87,8 +87,8 @@ void frmCoursesCompleted::btnExport_Click()
         const QDate to = Calendar2->selectedDate();
         const qint32 instructor = ChoiceData(Instructor);
         OutputChoice choice;
-        choice.title = QStringLiteral("Export List");
-        choice.filter = QStringLiteral("Excel Files (*.xlsx)|*.xlsx");
+        choice.title = tr("Export List");
+        choice.filter = tr("Excel Files (*.xlsx)|*.xlsx");
         // Spreadsheet programs know a workbook by its extension.
         choice.extension = QStringLiteral("xlsx");
         const QString path = ChooseOutputFile(this, CommonDialog1, choice);
@@ -98,8 +98,8 @@ void frmCoursesCompleted::btnExport_Click()
         // worker with its own store connection, and the user may cancel.
         WorkbookResult result = WorkbookResult::Cancelled;
         QString reason;
-        const TaskOutcome outcome = RunWithProgress(
-            this, QStringLiteral("Exporting the courses completed..."), [&](TaskProgress& progress) {
+        const TaskOutcome outcome =
+            RunWithProgress(this, tr("Exporting the courses completed..."), [&](TaskProgress& progress) {
                 const QVector<SignOffRow> rows = LoadSignOffs(from, to, instructor);
                 if (progress.cancelled())
                     return;
@@ -115,20 +115,19 @@ void frmCoursesCompleted::btnExport_Click()
             return;
         switch (result) {
         case WorkbookResult::CannotCreate:
-            Msg::Refuse(this, QStringLiteral("Excel could not be started on this computer"));
+            Msg::Refuse(this, tr("Excel could not be started on this computer"));
             break;
         case WorkbookResult::SaveFailed:
-            Msg::Refuse(this,
-                        QStringLiteral("Error saving, please make sure you do not have the file open!"));
+            Msg::Refuse(this, tr("Error saving, please make sure you do not have the file open!"));
             break;
         case WorkbookResult::WriteFailed:
-            Msg::Warn(this, QStringLiteral("The workbook could not be saved as \"%1\": %2")
+            Msg::Warn(this, tr("The workbook could not be saved as \"%1\": %2")
                                 .arg(QDir::toNativeSeparators(path), reason));
             break;
         case WorkbookResult::Cancelled:
             break;
         case WorkbookResult::Saved:
-            Msg::Inform(this, QStringLiteral("Excel report saved successfully"));
+            Msg::Inform(this, tr("Excel report saved successfully"));
             break;
         }
     });

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,27 +32,38 @@ QString ReadFailure(const QString& path, const ImportFileError& e)
     const QString file = Shown(path);
     switch (e.kind()) {
     case ImportFileError::Unreadable:
-        return QStringLiteral("The file \"%1\" could not be read: %2").arg(file, e.detail());
+        return QCoreApplication::translate("frmImportStudents", "The file \"%1\" could not be read: %2")
+            .arg(file, e.detail());
     case ImportFileError::Empty:
-        return QStringLiteral("The file \"%1\" holds no students to import: it needs a row of column "
-                              "headings and at least one row below it.")
+        return QCoreApplication::translate(
+                   "frmImportStudents",
+                   "The file \"%1\" holds no students to import: it needs a row of column "
+                   "headings and at least one row below it.")
             .arg(file);
     case ImportFileError::TooLarge:
-        return QStringLiteral("The file \"%1\" is too large to import. Files of up to 1 GiB (uncompressed) "
-                              "are taken.")
+        return QCoreApplication::translate(
+                   "frmImportStudents",
+                   "The file \"%1\" is too large to import. Files of up to 1 GiB (uncompressed) "
+                   "are taken.")
             .arg(file);
     case ImportFileError::TooManyRows:
-        return QStringLiteral("The file \"%1\" has more than %L2 rows. Please import it in parts.")
+        return QCoreApplication::translate(
+                   "frmImportStudents", "The file \"%1\" has more than %L2 rows. Please import it in parts.")
             .arg(file)
             .arg(kMaxImportRows);
     case ImportFileError::NotWorkbook:
-        return QStringLiteral("The file \"%1\" is not an Excel workbook (.xlsx) that can be read.").arg(file);
+        return QCoreApplication::translate(
+                   "frmImportStudents", "The file \"%1\" is not an Excel workbook (.xlsx) that can be read.")
+            .arg(file);
     case ImportFileError::BrokenXml:
-        return QStringLiteral("The workbook \"%1\" is damaged and cannot be read (%2).")
+        return QCoreApplication::translate("frmImportStudents",
+                                           "The workbook \"%1\" is damaged and cannot be read (%2).")
             .arg(file, e.detail());
     case ImportFileError::UnclosedQuote:
-        return QStringLiteral("The file \"%1\" cannot be read: the quoted text that begins on line %2 is "
-                              "never closed.")
+        return QCoreApplication::translate(
+                   "frmImportStudents",
+                   "The file \"%1\" cannot be read: the quoted text that begins on line %2 is "
+                   "never closed.")
             .arg(file, e.detail());
     }
     return {};
@@ -60,7 +72,8 @@ QString ReadFailure(const QString& path, const ImportFileError& e)
 QString ColumnTitle(const ImportTable& table, int column)
 {
     const QString header = table.headers.value(column);
-    return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
+    return header.isEmpty() ? QCoreApplication::translate("frmImportStudents", "Column %1").arg(column + 1)
+                            : header;
 }
 } // namespace
 
@@ -68,29 +81,33 @@ void ImportStudentsFromFile(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
         FileDialogSetup setup;
-        setup.title = QStringLiteral("Import Students");
-        setup.filter =
-            QStringLiteral("Student lists (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|All Files (*.*)|*.*");
+        setup.title = QCoreApplication::translate("frmImportStudents", "Import Students");
+        setup.filter = QCoreApplication::translate(
+            "frmImportStudents",
+            "Student lists (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|All Files (*.*)|*.*");
         setup.mustExist = true;
         setup.clearName = true;
         const QString path = ChooseOtherThanRecordStore(
             parent, SharedFileDialog(), setup,
-            QStringLiteral("The program's database cannot be imported, please choose another file"));
+            QCoreApplication::translate(
+                "frmImportStudents",
+                "The program's database cannot be imported, please choose another file"));
         if (path.isEmpty())
             return;
         ImportTable table;
         std::optional<ImportFileError> failure;
         const TaskOutcome outcome =
-            RunWithProgress(parent, QStringLiteral("Reading the file..."), [&](TaskProgress& progress) {
-                try {
-                    table = ReadImportFile(path, [&progress](qint64 done, qint64 total) {
-                        progress.report(done, total);
-                        return !progress.cancelled();
-                    });
-                } catch (const ImportFileError& e) {
-                    failure = e;
-                }
-            });
+            RunWithProgress(parent, QCoreApplication::translate("frmImportStudents", "Reading the file..."),
+                            [&](TaskProgress& progress) {
+                                try {
+                                    table = ReadImportFile(path, [&progress](qint64 done, qint64 total) {
+                                        progress.report(done, total);
+                                        return !progress.cancelled();
+                                    });
+                                } catch (const ImportFileError& e) {
+                                    failure = e;
+                                }
+                            });
         if (outcome != TaskOutcome::Finished)
             return;
         if (!failure && table.rows.isEmpty())
@@ -110,7 +127,7 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
     : ChildWindow(parent), m_path(path), m_table(table)
 {
     setObjectName(QStringLiteral("frmImportStudents"));
-    setWindowTitle(QStringLiteral("Import Students"));
+    setWindowTitle(QCoreApplication::translate("frmImportStudents", "Import Students"));
 
     lblFile = new QLabel(this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
@@ -126,7 +143,7 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
         auto* label = new QLabel(ImportFieldCaption(f) + QLatin1Char(':'), this);
         auto* combo = new QComboBox(this);
         combo->setObjectName(ImportFieldControl(f));
-        combo->addItem(QStringLiteral("(none)"), -1);
+        combo->addItem(QCoreApplication::translate("frmImportStudents", "(none)"), -1);
         for (int c = 0; c < columns; ++c)
             combo->addItem(ColumnTitle(m_table, c), c);
         combo->setCurrentIndex(guess[f] + 1);
@@ -169,19 +186,23 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
         grdPreview->setColumnWidth(c, std::min(grdPreview->columnWidth(c), 220));
 
     chkSkipExisting =
-        new QCheckBox(QStringLiteral("Skip rows that already exist (same names and date of birth)"), this);
+        new QCheckBox(QCoreApplication::translate(
+                          "frmImportStudents", "Skip rows that already exist (same names and date of birth)"),
+                      this);
     chkSkipExisting->setObjectName(QStringLiteral("chkSkipExisting"));
     chkSkipExisting->setChecked(true);
 
-    btnImport = new QPushButton(QStringLiteral("Import"), this);
+    btnImport = new QPushButton(QCoreApplication::translate("frmImportStudents", "Import"), this);
     btnImport->setObjectName(QStringLiteral("btnImport"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(QCoreApplication::translate("frmImportStudents", "Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    lblFile->setText(QStringLiteral("%1, rows to import: %L2. Choose the column for each field of the "
+    lblFile->setText(
+        QCoreApplication::translate("frmImportStudents",
+                                    "%1, rows to import: %L2. Choose the column for each field of the "
                                     "student's card; the fields on the left are needed.")
-                         .arg(Shown(QFileInfo(m_path).fileName()))
-                         .arg(m_table.rows.size()));
+            .arg(Shown(QFileInfo(m_path).fileName()))
+            .arg(m_table.rows.size()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkSkipExisting);
@@ -191,7 +212,8 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFile);
     layout->addLayout(fields);
-    layout->addWidget(new QLabel(QStringLiteral("First rows of the file:"), this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("frmImportStudents", "First rows of the file:"), this));
     layout->addWidget(grdPreview, 1);
     layout->addLayout(buttons);
 
@@ -214,21 +236,23 @@ void frmImportStudents::btnImport_Click()
                 missing << ImportFieldCaption(f);
         }
         if (!missing.isEmpty()) {
-            Msg::Refuse(
-                this,
-                QStringLiteral("Please choose the column for: %1.").arg(missing.join(QStringLiteral(", "))));
+            Msg::Refuse(this,
+                        QCoreApplication::translate("frmImportStudents", "Please choose the column for: %1.")
+                            .arg(missing.join(QStringLiteral(", "))));
             return;
         }
         const bool skipExisting = chkSkipExisting->isChecked();
         ImportOutcome result;
         bool ran = false;
-        RunWithProgress(this, QStringLiteral("Importing students..."), [&](TaskProgress& progress) {
-            result = ImportStudents(m_table, mapping, skipExisting, [&progress](qint64 done, qint64 total) {
-                progress.report(done, total);
-                return !progress.cancelled();
-            });
-            ran = true;
-        });
+        RunWithProgress(this, QCoreApplication::translate("frmImportStudents", "Importing students..."),
+                        [&](TaskProgress& progress) {
+                            result = ImportStudents(m_table, mapping, skipExisting,
+                                                    [&progress](qint64 done, qint64 total) {
+                                                        progress.report(done, total);
+                                                        return !progress.cancelled();
+                                                    });
+                            ran = true;
+                        });
         // What the work did counts, not when the Cancel button was pressed:
         // a click that comes after the commit changes nothing.
         if (!ran || result.cancelled)
@@ -238,27 +262,30 @@ void frmImportStudents::btnImport_Click()
         Host* host = CurrentHost();
         if (host)
             host->showStudentCount();
-        const QString counts = QStringLiteral("Students added: %L1\nSkipped because they already exist: %L2\n"
-                                              "Rejected: %L3")
-                                   .arg(result.added)
-                                   .arg(result.skipped)
-                                   .arg(result.rejected.size());
+        const QString counts =
+            QCoreApplication::translate("frmImportStudents",
+                                        "Students added: %L1\nSkipped because they already exist: %L2\n"
+                                        "Rejected: %L3")
+                .arg(result.added)
+                .arg(result.skipped)
+                .arg(result.rejected.size());
         if (result.rejected.isEmpty()) {
             Msg::Inform(this, counts);
-        } else if (Msg::Ask(this,
-                            counts + QStringLiteral("\n\nSave a list of the rejected rows, with their line "
-                                                    "numbers and reasons?"))) {
+        } else if (Msg::Ask(this, counts + QCoreApplication::translate(
+                                               "frmImportStudents",
+                                               "\n\nSave a list of the rejected rows, with their line "
+                                               "numbers and reasons?"))) {
             OutputChoice choice;
-            choice.title = QStringLiteral("Save Rejected Rows");
-            choice.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+            choice.title = QCoreApplication::translate("frmImportStudents", "Save Rejected Rows");
+            choice.filter = QCoreApplication::translate("frmImportStudents", "Text Files (*.txt)|*.txt");
             choice.extension = QStringLiteral("txt");
             choice.askBeforeReplace = true;
             const QString path = ChooseOutputFile(this, SharedFileDialog(), choice);
             QString error;
             if (!path.isEmpty() && !WriteRejectedRows(path, m_path, result.rejected, &error))
-                Msg::Warn(
-                    this,
-                    QStringLiteral("The list could not be written to \"%1\": %2").arg(Shown(path), error));
+                Msg::Warn(this, QCoreApplication::translate("frmImportStudents",
+                                                            "The list could not be written to \"%1\": %2")
+                                    .arg(Shown(path), error));
         }
         closeWindow();
     });

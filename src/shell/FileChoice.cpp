@@ -3,6 +3,7 @@
 #include "shell/Messages.h"
 #include "store/FileReplace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -47,7 +48,8 @@ QString ChooseOutputFile(QWidget* parent, CommonDialog& dialog, const OutputChoi
             continue;
         }
         if (choice.askBeforeReplace && QFileInfo::exists(path) &&
-            !Msg::Ask(parent, QStringLiteral("The file \"%1\" already exists. Do you want to replace it?")
+            !Msg::Ask(parent, QCoreApplication::translate(
+                                  "FileChoice", "The file \"%1\" already exists. Do you want to replace it?")
                                   .arg(QDir::toNativeSeparators(path))))
             return {};
         return path;
@@ -56,5 +58,6 @@ QString ChooseOutputFile(QWidget* parent, CommonDialog& dialog, const OutputChoi
 
 QString OverwriteStoreRefusal()
 {
-    return QStringLiteral("You cannot overwrite the program's database, please choose another filename");
+    return QCoreApplication::translate(
+        "FileChoice", "You cannot overwrite the program's database, please choose another filename");
 }

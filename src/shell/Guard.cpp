@@ -3,10 +3,18 @@
 #include "store/Database.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <exception>
 #include <new>
+
+QString ErrorText(const StoreError& e)
+{
+    const QString message =
+        e.text() ? FillArgs(QCoreApplication::translate("StoreError", e.text()), e.args()) : e.message();
+    return QCoreApplication::translate("Guard", "Error %1: %2").arg(e.code()).arg(message);
+}
 
 void RunGuarded(QWidget* parent, const std::function<void()>& work)
 {
@@ -15,11 +23,11 @@ void RunGuarded(QWidget* parent, const std::function<void()>& work)
         work();
         return;
     } catch (const StoreError& e) {
-        text = QStringLiteral("Error %1: %2").arg(e.code()).arg(e.message());
+        text = ErrorText(e);
     } catch (const std::bad_alloc&) {
-        text = QStringLiteral("Error 7: Out of memory.");
+        text = QCoreApplication::translate("Guard", "Error 7: Out of memory.");
     } catch (const std::exception& e) {
-        text = QStringLiteral("Error: %1").arg(QString::fromLocal8Bit(e.what()));
+        text = QCoreApplication::translate("Guard", "Error: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     // A busy pointer set by the failed work must not stay.
     while (QApplication::overrideCursor())

@@ -1,18 +1,25 @@
 #include "shell/HelpPage.h"
+#include "shell/Locations.h"
 #include "shell/Messages.h"
-#include "store/AppState.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 QString HelpPagePath()
 {
-    return appState().ProgramFolder + QStringLiteral("/help/index.html");
+    return Locations::ProgramFile(QStringLiteral("help/index.html"));
 }
 
 void OpenHelpPage(QWidget* parent)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath())))
+    const QString page = HelpPagePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        // The path lets the user open the page by hand.
         Msg::Refuse(parent,
-                    QStringLiteral("Error 429: No web browser could be started to show the help page."));
+                    QCoreApplication::translate(
+                        "HelpPage", "Error 429: No web browser could be started to show the help page.") +
+                        QCoreApplication::translate("HelpPage", "\n\nThe help page is %1")
+                            .arg(QDir::toNativeSeparators(page)));
 }

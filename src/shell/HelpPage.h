@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// help/index.html below the program's folder.
+// help/index.html beside the program, or in the installed data folder.
 QString HelpPagePath();
 // Opens the help page in the desktop's browser.
 void OpenHelpPage(QWidget* parent);

@@ -1,6 +1,7 @@
 #include "shell/ProgressTask.h"
 #include "shell/Messages.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QSemaphore>
@@ -47,7 +48,8 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
                             const std::function<void(TaskProgress&)>& work)
 {
     if (g_running) {
-        Msg::Refuse(parent, QStringLiteral("Please wait until the task that is running has finished."));
+        Msg::Refuse(parent, QCoreApplication::translate(
+                                "ProgressTask", "Please wait until the task that is running has finished."));
         return TaskOutcome::Refused;
     }
     g_running = true;
@@ -56,7 +58,7 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
         ~Release() { g_running = false; }
     } release;
 
-    QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 1000, parent);
+    QProgressDialog dialog(label, QCoreApplication::translate("ProgressTask", "Cancel"), 0, 1000, parent);
     dialog.setObjectName(QStringLiteral("progressDialog"));
     dialog.setWindowTitle(Msg::AppTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -86,7 +88,7 @@ TaskOutcome RunWithProgress(QWidget* parent, const QString& label,
         if (progress.cancelled())
             return;
         ProgressTaskRunner::cancel(progress);
-        dialog.setLabelText(QStringLiteral("Cancelling..."));
+        dialog.setLabelText(QCoreApplication::translate("ProgressTask", "Cancelling..."));
         dialog.setCancelButton(nullptr);
         dialog.show();
     };

@@ -17,6 +17,9 @@ struct AppState
     // The program's folder, without a trailing separator. Set at start-up to
     // the folder of the executable.
     QString ProgramFolder;
+    // The folder that holds the records file, without a trailing separator;
+    // empty means the program's folder. Chosen once at start-up.
+    QString DataFolder;
 };
 
 AppState& appState();

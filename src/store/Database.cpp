@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -42,6 +43,32 @@ StoreError::StoreError(int code, const QString& message)
 {
 }
 
+StoreError::StoreError(int code, const QStringList& args, const char* text)
+    : StoreError(code, FillArgs(QString::fromUtf8(text), args))
+{
+    m_text = text;
+    m_args = args;
+}
+
+QString FillArgs(const QString& text, const QStringList& args)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= args.size()) {
+                out += args.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 Database::Database(const QString& path, OpenMode mode) : m_path(path)
 {
     // Each connection lives for one operation on one thread: no locking of
@@ -62,10 +89,11 @@ Database::Database(const QString& path, OpenMode mode) : m_path(path)
     const int rc = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        if (rc == SQLITE_CANTOPEN)
-            msg = QStringLiteral("Could not open the records file \"%1\".").arg(path);
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (rc == SQLITE_CANTOPEN)
+            throw StoreError(rc, QT_TRANSLATE_NOOP("StoreError", "Could not open the records file \"%1\"."),
+                             {path});
         throw StoreError(rc, msg);
     }
     sqlite3_extended_result_codes(m_db, 0);
@@ -85,17 +113,19 @@ void Database::check(int rc) const
     // The backup API answers with extended codes even when they are off; the
     // user sees the primary one.
     const int primary = rc & 0xff;
-    QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        msg = QStringLiteral(
-            "The records file is busy: another program is using it. Please try again in a moment.");
-    else if (primary == SQLITE_READONLY)
+        throw StoreError(primary,
+                         QT_TRANSLATE_NOOP("StoreError", "The records file is busy: another program is "
+                                                         "using it. Please try again in a moment."));
+    if (primary == SQLITE_READONLY)
         // The engine's "attempt to write a readonly database" does not say
         // what the user can do about it: a file or a folder they may not write.
-        msg = QStringLiteral("The file \"%1\" cannot be changed: you may not write to it or to its folder. "
-                             "Nothing was changed.")
-                  .arg(QDir::toNativeSeparators(m_path));
-    throw StoreError(primary, msg);
+        throw StoreError(primary,
+                         QT_TRANSLATE_NOOP("StoreError",
+                                           "The file \"%1\" cannot be changed: you may not write "
+                                           "to it or to its folder. Nothing was changed."),
+                         {QDir::toNativeSeparators(m_path)});
+    throw StoreError(primary, QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 void Database::exec(const QString& sql, const QVariantList& params)
@@ -433,7 +463,7 @@ void RecordSet::setField(const QString& field, const QVariant& value)
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            throw StoreError(SQLITE_MISMATCH, QStringLiteral("Data type conversion error."));
+            throw StoreError(SQLITE_MISMATCH, QT_TRANSLATE_NOOP("StoreError", "Data type conversion error."));
         v = n;
     }
     for (auto& p : m_pending)

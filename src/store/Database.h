@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -17,17 +18,39 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // An error reported by the store: the engine's error number and its message.
+// A failure of the store. The store does not word messages for the user: a
+// message of its own is the English source text (marked with
+// QT_TRANSLATE_NOOP("StoreError", ...)) and its arguments, and the window that
+// shows it words it in the user's language (shell/Guard.h, ErrorText). The
+// engine's own messages come as they are.
 class StoreError : public std::runtime_error
 {
 public:
     StoreError(int code, const QString& message);
+    // Only a string literal, which lives as long as the program.
+    template <std::size_t N>
+    StoreError(int code, const char (&text)[N], const QStringList& args = {}) : StoreError(code, args, text)
+    {
+    }
     int code() const { return m_code; }
+    // In English, arguments filled in.
     QString message() const { return m_message; }
+    // The source text of a message of our own, or nullptr for the engine's.
+    const char* text() const { return m_text; }
+    const QStringList& args() const { return m_args; }
 
 private:
+    StoreError(int code, const QStringList& args, const char* text);
+
     int m_code;
     QString m_message;
+    const char* m_text = nullptr;
+    QStringList m_args;
 };
+
+// Fills %1, %2, ... of text with args in one pass, so that an argument that
+// holds "%2" stays as it is.
+QString FillArgs(const QString& text, const QStringList& args);
 
 class Database
 {

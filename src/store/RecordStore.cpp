@@ -3,6 +3,7 @@
 #include "store/FileReplace.h"
 #include "store/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +31,11 @@ void KeepCopyBeforeMigration(Database& db, int version)
             throw StoreError(14, why);
     } catch (const StoreError& e) {
         QFile::remove(temp);
-        throw StoreError(e.code(), QStringLiteral("The records file was not brought up to date, because its "
-                                                  "copy \"%1\" could not be written: %2 Nothing was changed.")
-                                       .arg(QDir::toNativeSeparators(target), e.message()));
+        throw StoreError(e.code(),
+                         QT_TRANSLATE_NOOP("StoreError",
+                                           "The records file was not brought up to date, because its "
+                                           "copy \"%1\" could not be written: %2 Nothing was changed."),
+                         {QDir::toNativeSeparators(target), e.message()});
     }
 }
 
@@ -60,7 +63,13 @@ QString RecordStorePath()
 {
     AppState& s = appState();
     const QString name = s.DatabaseFileName.isEmpty() ? DefaultDatabaseFileName() : s.DatabaseFileName;
-    return s.ProgramFolder + name;
+    return RecordsFolder() + name;
+}
+
+QString RecordsFolder()
+{
+    const AppState& s = appState();
+    return s.DataFolder.isEmpty() ? s.ProgramFolder : s.DataFolder;
 }
 
 std::unique_ptr<Database> OpenRecordStore()
@@ -87,7 +96,7 @@ std::unique_ptr<Database> OpenRecordStore()
 void CreateRecordStore(const QString& path)
 {
     if (QFileInfo::exists(path))
-        throw StoreError(17, QStringLiteral("The file \"%1\" already exists.").arg(path));
+        throw StoreError(17, QT_TRANSLATE_NOOP("StoreError", "The file \"%1\" already exists."), {path});
     // Build under a temporary name and rename, so that a failure never leaves
     // a half-made records file under the real name.
     const QString temp = path + QStringLiteral(".new");
@@ -101,7 +110,8 @@ void CreateRecordStore(const QString& path)
     }
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
-        throw StoreError(14, QStringLiteral("Could not create the records file \"%1\".").arg(path));
+        throw StoreError(14, QT_TRANSLATE_NOOP("StoreError", "Could not create the records file \"%1\"."),
+                         {path});
     }
 }
 

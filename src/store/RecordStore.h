@@ -9,8 +9,11 @@
 
 // "/ambrix.mdb": the platform's separator followed by the file name.
 QString DefaultDatabaseFileName();
-// Program folder followed by DatabaseFileName.
+// The records folder followed by DatabaseFileName.
 QString RecordStorePath();
+// The folder that holds the records file: AppState's DataFolder, or the
+// program's folder when none was chosen.
+QString RecordsFolder();
 
 // Opens the records file for reading and writing. Never creates it: a missing
 // file is reported as an error. A file of an earlier version is brought up to

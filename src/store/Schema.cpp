@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 
 namespace Schema {
@@ -188,17 +190,17 @@ void Migrate(Database& db, const std::vector<Migration>& steps, int target,
         if (version > target)
             throw StoreError(
                 SQLITE_ERROR,
-                QStringLiteral("The records file \"%1\" was written by a newer version of Ambrix "
-                               "(file version %2; this program knows versions up to %3). "
-                               "It was left unchanged; please use the newer program.")
-                    .arg(db.path())
-                    .arg(version)
-                    .arg(target));
+                QT_TRANSLATE_NOOP("StoreError",
+                                  "The records file \"%1\" was written by a newer version of Ambrix "
+                                  "(file version %2; this program knows versions up to %3). "
+                                  "It was left unchanged; please use the newer program."),
+                {db.path(), QString::number(version), QString::number(target)});
         if (version < 1)
             throw StoreError(SQLITE_NOTADB,
-                             QStringLiteral("The file \"%1\" is not an Ambrix records file: it carries no "
-                                            "version. It was left unchanged.")
-                                 .arg(db.path()));
+                             QT_TRANSLATE_NOOP("StoreError",
+                                               "The file \"%1\" is not an Ambrix records file: it "
+                                               "carries no version. It was left unchanged."),
+                             {db.path()});
     };
     // Cheap look first: most opens find a current file and take no lock.
     int version = Version(db);
@@ -219,10 +221,10 @@ void Migrate(Database& db, const std::vector<Migration>& steps, int target,
                                        [version](const Migration& m) { return m.from == version; });
         if (step == steps.end())
             throw StoreError(SQLITE_ERROR,
-                             QStringLiteral("The records file \"%1\" is at version %2, which this program "
-                                            "cannot bring up to date. It was left unchanged.")
-                                 .arg(db.path())
-                                 .arg(version));
+                             QT_TRANSLATE_NOOP("StoreError",
+                                               "The records file \"%1\" is at version %2, which this "
+                                               "program cannot bring up to date. It was left unchanged."),
+                             {db.path(), QString::number(version)});
         step->apply(db);
         ++version;
         db.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));

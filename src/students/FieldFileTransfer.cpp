@@ -2,18 +2,18 @@
 #include "store/FileReplace.h"
 #include "students/StudentRecords.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 [[noreturn]] void tooLarge(const QString& name)
 {
     throw PictureFileError(
-        QStringLiteral("The file \"%1\" is larger than %2 MB, the largest photo that can be "
-                       "stored. Please choose a smaller picture.")
+        QCoreApplication::translate("FieldFileTransfer",
+                                    "The file \"%1\" is larger than %2 MB, the largest photo that can be "
+                                    "stored. Please choose a smaller picture.")
             .arg(name)
             .arg(kMaxPictureFileBytes / (1024 * 1024)));
 }
@@ -29,24 +29,29 @@ QByteArray ReadPictureFile(const QString& path)
     const QFileInfo info(path);
     const QString name = QDir::toNativeSeparators(path);
     if (!info.exists() || !info.isFile())
-        throw PictureFileError(QStringLiteral("The file \"%1\" was not found.").arg(name));
+        throw PictureFileError(
+            QCoreApplication::translate("FieldFileTransfer", "The file \"%1\" was not found.").arg(name));
     // Checked before reading, so that a huge file never comes into memory.
     if (info.size() > kMaxPictureFileBytes)
         tooLarge(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PictureFileError(
-            QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+            QCoreApplication::translate("FieldFileTransfer", "The file \"%1\" could not be read: %2")
+                .arg(name, file.errorString()));
     // Read at most one byte beyond the limit: the file may have grown since.
     const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw PictureFileError(
-            QStringLiteral("The file \"%1\" could not be read: %2").arg(name, file.errorString()));
+            QCoreApplication::translate("FieldFileTransfer", "The file \"%1\" could not be read: %2")
+                .arg(name, file.errorString()));
     if (bytes.size() > kMaxPictureFileBytes)
         tooLarge(name);
     if (bytes.isEmpty())
         throw PictureFileError(
-            QStringLiteral("The file \"%1\" is empty. Please choose a picture file.").arg(name));
+            QCoreApplication::translate("FieldFileTransfer",
+                                        "The file \"%1\" is empty. Please choose a picture file.")
+                .arg(name));
     return bytes;
 }
 
@@ -79,22 +84,7 @@ void FieldToFile(Database& db, qint32 studentId, const QString& path)
     ReplacementFile file(path);
     QString why;
     if (!file.open(&why) || !file.write(bytes, &why) || !file.commit(&why))
-        throw PictureFileError(QStringLiteral("The file \"%1\" could not be written: %2")
-                                   .arg(QDir::toNativeSeparators(path), why));
-}
-
-QImage DecodePhoto(const QByteArray& bytes, const QSize& box)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    const QSize most = box * 2;
-    if (full.isValid() && (full.width() > most.width() || full.height() > most.height())) {
-        reader.setScaledSize(full.scaled(most, Qt::KeepAspectRatio));
-        // Shrunk this far, the quicker decoding paths lose nothing visible.
-        reader.setQuality(49);
-    }
-    return reader.read();
+        throw PictureFileError(
+            QCoreApplication::translate("FieldFileTransfer", "The file \"%1\" could not be written: %2")
+                .arg(QDir::toNativeSeparators(path), why));
 }

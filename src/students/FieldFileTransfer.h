@@ -3,10 +3,9 @@
 // byte. The bytes are kept exactly as the file held them, whatever its format.
 
 #include "store/Database.h"
+#include "students/PhotoDecode.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <stdexcept>
@@ -54,9 +53,3 @@ void FileToField(Database& db, qint32 studentId, const QString& path);
 // Writes the student's photo field to path, creating or replacing the file,
 // so that the file holds exactly the bytes that were stored.
 void FieldToFile(Database& db, qint32 studentId, const QString& path);
-
-// Decodes stored photo bytes for a picture box of the given size. A large
-// photo is decoded at no more than twice the box (sharp on screen and on the
-// printed record), which is far quicker than decoding a camera picture in full. A null
-// image when the bytes are no picture.
-QImage DecodePhoto(const QByteArray& bytes, const QSize& box);

@@ -6,6 +6,7 @@
 #include "store/RecordStore.h"
 #include "training/SignOffRecords.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -235,7 +236,8 @@ private:
         f.setBold(false);
         f.setPointSizeF(10);
         const QFontMetricsF fm(f, &m_printer);
-        const QString text = QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pageCount);
+        const QString text =
+            QCoreApplication::translate("StudentPrintout", "Page %1 of %2").arg(m_page).arg(m_pageCount);
         m_painter->save();
         m_painter->setFont(f);
         m_painter->drawText(QPointF(m_printable.width() / 2 - fm.horizontalAdvance(text) / 2,
@@ -295,8 +297,9 @@ private:
 public:
     void PrintCoursesHeader()
     {
-        printLine({QStringLiteral("Course Name"), ColumnStop{50}, QStringLiteral("Instructor"),
-                   ColumnStop{100}, QStringLiteral("Date Started")});
+        printLine({QCoreApplication::translate("StudentPrintout", "Course Name"), ColumnStop{50},
+                   QCoreApplication::translate("StudentPrintout", "Instructor"), ColumnStop{100},
+                   QCoreApplication::translate("StudentPrintout", "Date Started")});
     }
 
 private:
@@ -360,7 +363,7 @@ int paintRecord(QPainter* painter, QPrinter& printer, const QSizeF& printable, i
 
     head.setBold(true);
     head.setSize(18);
-    const QString title = QStringLiteral("Student Diving Record for:");
+    const QString title = QCoreApplication::translate("StudentPrintout", "Student Diving Record for:");
     head.x = std::max(kLeft, head.printableWidth() / 2 - head.textWidth(title) / 2);
     head.down(kMargin);
     head.printLine({title});
@@ -369,28 +372,30 @@ int paintRecord(QPainter* painter, QPrinter& printer, const QSizeF& printable, i
     head.down(1400);
     head.setBold(false);
 
-    PrintDetails(head, QStringLiteral("Name"), r.name);
+    PrintDetails(head, QCoreApplication::translate("StudentPrintout", "Name"), r.name);
     head.emptyLine();
-    PrintDetails(head, QStringLiteral("Date of Birth"), r.dateOfBirth);
+    PrintDetails(head, QCoreApplication::translate("StudentPrintout", "Date of Birth"), r.dateOfBirth);
     head.emptyLine();
-    PrintDetailLines(head, QStringLiteral("Address"), r.address);
+    PrintDetailLines(head, QCoreApplication::translate("StudentPrintout", "Address"), r.address);
     head.emptyLine();
     const QList<QPair<QString, QString>> details = {
-        {QStringLiteral("Country"), r.country},     {QStringLiteral("Telephone"), r.telephone},
-        {QStringLiteral("Email"), r.email},         {QStringLiteral("Medical"), r.medical},
-        {QStringLiteral("Insurance"), r.insurance},
+        {QCoreApplication::translate("StudentPrintout", "Country"), r.country},
+        {QCoreApplication::translate("StudentPrintout", "Telephone"), r.telephone},
+        {QCoreApplication::translate("StudentPrintout", "Email"), r.email},
+        {QCoreApplication::translate("StudentPrintout", "Medical"), r.medical},
+        {QCoreApplication::translate("StudentPrintout", "Insurance"), r.insurance},
     };
     for (const auto& [heading, value] : details) {
         PrintDetails(head, heading, value);
         head.emptyLine();
     }
-    PrintDetailLines(head, QStringLiteral("Comments"), r.comments);
+    PrintDetailLines(head, QCoreApplication::translate("StudentPrintout", "Comments"), r.comments);
     head.emptyLine();
     head.emptyLine();
 
     head.setBold(true);
     head.x = kLeft;
-    head.printLine({QStringLiteral("Courses")});
+    head.printLine({QCoreApplication::translate("StudentPrintout", "Courses")});
     head.setBold(false);
     head.setSize(10);
     head.down(100);
@@ -432,12 +437,14 @@ QRectF printableArea(QPrinter& printer)
 // Asks for a PDF file when there is no printer; empty when the user declines.
 QString choosePdfFile(QWidget* parent)
 {
-    if (!Msg::Ask(parent, QStringLiteral("No printer is available. Save the record as a PDF file instead?"),
+    if (!Msg::Ask(parent,
+                  QCoreApplication::translate(
+                      "StudentPrintout", "No printer is available. Save the record as a PDF file instead?"),
                   Msg::AppTitle()))
         return {};
     OutputChoice choice;
-    choice.title = QStringLiteral("Save Student Record");
-    choice.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    choice.title = QCoreApplication::translate("StudentPrintout", "Save Student Record");
+    choice.filter = QCoreApplication::translate("StudentPrintout", "PDF Files (*.pdf)|*.pdf");
     choice.extension = QStringLiteral("pdf");
     // The shared file dialog does not ask before overwriting.
     choice.askBeforeReplace = true;
@@ -460,15 +467,17 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     QString why;
     if (!info.isNull()) {
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        failure =
-            QStringLiteral("The student record could not be printed on \"%1\". Please check the printer "
-                           "and try again.")
-                .arg(info.printerName());
+        failure = QCoreApplication::translate(
+                      "StudentPrintout",
+                      "The student record could not be printed on \"%1\". Please check the printer "
+                      "and try again.")
+                      .arg(info.printerName());
     } else {
         pdfPath = choosePdfFile(parent);
         if (pdfPath.isEmpty())
             return;
-        failure = QStringLiteral("The student record could not be saved as \"%1\": %2")
+        failure = QCoreApplication::translate("StudentPrintout",
+                                              "The student record could not be saved as \"%1\": %2")
                       .arg(QDir::toNativeSeparators(pdfPath));
         pdf = std::make_unique<ReplacementFile>(pdfPath);
         if (!pdf->open(&why)) {
@@ -479,12 +488,13 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf->tempPath());
         // Unless something more precise is known, a failure is the printer's.
-        why = QStringLiteral("the PDF file could not be written");
+        why = QCoreApplication::translate("StudentPrintout", "the PDF file could not be written");
     }
     // One device unit is then one twip, with the origin at the paper's corner.
     printer->setResolution(kTwipsPerInch);
     printer->setFullPage(true);
-    printer->setDocName(QStringLiteral("Student Diving Record for ") + record.name);
+    printer->setDocName(QCoreApplication::translate("StudentPrintout", "Student Diving Record for ") +
+                        record.name);
 
     const QRectF area = printableArea(*printer);
     const int pages = paintRecord(nullptr, *printer, area.size(), 0, record, courses);
@@ -512,7 +522,8 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         Msg::Warn(parent, failure.arg(why));
         return;
     }
-    Msg::Inform(parent, QStringLiteral("The record was saved as ") + QDir::toNativeSeparators(pdfPath));
+    Msg::Inform(parent, QCoreApplication::translate("StudentPrintout", "The record was saved as ") +
+                            QDir::toNativeSeparators(pdfPath));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 
 #include <array>
@@ -12,8 +13,10 @@
 StoreError StudentGoneError(qint32 id)
 {
     constexpr int kNotFound = 12; // SQLite's "not found"
-    return StoreError(kNotFound,
-                      QStringLiteral("The student with ID %1 is no longer in the records file.").arg(id));
+    return StoreError(
+        kNotFound,
+        QT_TRANSLATE_NOOP("StoreError", "The student with ID %1 is no longer in the records file."),
+        {QString::number(id)});
 }
 
 namespace {

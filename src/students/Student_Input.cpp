@@ -73,7 +73,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
     : ChildWindow(parent), m_task(task)
 {
     setObjectName(QStringLiteral("Student_Input"));
-    setWindowTitle(QStringLiteral("New Student Input"));
+    setWindowTitle(tr("New Student Input"));
     setDesignSize(7245, 5700);
 
     first_name = named<QLineEdit>(this, "first_name");
@@ -109,40 +109,40 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
     photo->setScaledContents(true);
     photo->setFrameShape(QFrame::StyledPanel);
     showPhoto(placeholderPicture(photo->size()));
-    btnUpload = new QPushButton(QStringLiteral("Upload Photo"), this);
+    btnUpload = new QPushButton(tr("Upload Photo"), this);
     btnUpload->setObjectName(QStringLiteral("btnUpload"));
-    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnSave = new QPushButton(tr("Save"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton* b : {btnUpload, btnSave, btnCancel})
         b->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(caption(this, "Label1", QStringLiteral("First Name:"), first_name), 0, 0);
+    grid->addWidget(caption(this, "Label1", tr("First Name:"), first_name), 0, 0);
     grid->addWidget(first_name, 0, 1, 1, 4);
-    grid->addWidget(caption(this, "Label2", QStringLiteral("Last Name:"), last_name), 1, 0);
+    grid->addWidget(caption(this, "Label2", tr("Last Name:"), last_name), 1, 0);
     grid->addWidget(last_name, 1, 1, 1, 4);
-    grid->addWidget(caption(this, "Label3", QStringLiteral("Date of Birth:"), dobday), 2, 0);
+    grid->addWidget(caption(this, "Label3", tr("Date of Birth:"), dobday), 2, 0);
     auto* dates = new QHBoxLayout;
     dates->addWidget(dobday, 2);
     dates->addWidget(dobmonth, 4);
     dates->addWidget(dobyear, 3);
     grid->addLayout(dates, 2, 1, 1, 4);
-    grid->addWidget(caption(this, "Label4", QStringLiteral("Address:"), address), 3, 0, Qt::AlignTop);
+    grid->addWidget(caption(this, "Label4", tr("Address:"), address), 3, 0, Qt::AlignTop);
     grid->addWidget(address, 3, 1, 1, 4);
-    grid->addWidget(caption(this, "Label5", QStringLiteral("Country:"), country), 4, 0);
+    grid->addWidget(caption(this, "Label5", tr("Country:"), country), 4, 0);
     grid->addWidget(country, 4, 1, 1, 4);
-    grid->addWidget(caption(this, "Label6", QStringLiteral("Telephone:"), telephone), 5, 0);
+    grid->addWidget(caption(this, "Label6", tr("Telephone:"), telephone), 5, 0);
     grid->addWidget(telephone, 5, 1, 1, 4);
-    grid->addWidget(caption(this, "Label7", QStringLiteral("Email:"), email), 6, 0);
+    grid->addWidget(caption(this, "Label7", tr("Email:"), email), 6, 0);
     grid->addWidget(email, 6, 1, 1, 4);
-    grid->addWidget(caption(this, "Label9", QStringLiteral("Medical:"), chkMedical), 7, 0);
+    grid->addWidget(caption(this, "Label9", tr("Medical:"), chkMedical), 7, 0);
     grid->addWidget(chkMedical, 7, 1);
-    grid->addWidget(caption(this, "Label10", QStringLiteral("Insurance:"), chkInsurance), 7, 2);
+    grid->addWidget(caption(this, "Label10", tr("Insurance:"), chkInsurance), 7, 2);
     grid->addWidget(chkInsurance, 7, 3);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(caption(this, "Label8", QStringLiteral("Comments:"), comments), 8, 0, Qt::AlignTop);
+    grid->addWidget(caption(this, "Label8", tr("Comments:"), comments), 8, 0, Qt::AlignTop);
     grid->addWidget(comments, 8, 1, 1, 4);
 
     auto* side = new QVBoxLayout;
@@ -188,7 +188,7 @@ void Student_Input::load()
 
     if (!m_task.editing)
         return;
-    setWindowTitle(QStringLiteral("Edit Student"));
+    setWindowTitle(tr("Edit Student"));
     RunGuarded(this, [this] { loadCard(); });
 }
 
@@ -232,9 +232,8 @@ void Student_Input::uploadClicked()
 {
     RunGuarded(this, [this] {
         FileDialogSetup setup;
-        setup.title = QStringLiteral("Upload Photo");
-        setup.filter =
-            QStringLiteral("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
+        setup.title = tr("Upload Photo");
+        setup.filter = tr("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
         setup.mustExist = true;
         const QString path = CommonDialog1.run(this, setup);
         if (path.isEmpty())
@@ -248,8 +247,8 @@ void Student_Input::uploadClicked()
         }
         const QImage picture = DecodePhoto(chosen.bytes, photo->size());
         if (picture.isNull()) {
-            Msg::Refuse(this, QStringLiteral("The file \"%1\" is not a picture that can be shown. "
-                                             "Please choose a JPEG, GIF, PNG or BMP file.")
+            Msg::Refuse(this, tr("The file \"%1\" is not a picture that can be shown. "
+                                 "Please choose a JPEG, GIF, PNG or BMP file.")
                                   .arg(QDir::toNativeSeparators(path)));
             return;
         }
@@ -267,8 +266,8 @@ void Student_Input::saveClicked()
         const bool incomplete = first_name->text().isEmpty() || last_name->text().isEmpty() ||
                                 address->toPlainText().isEmpty() || country->text().isEmpty();
         if (!date || incomplete) {
-            Msg::Refuse(this, !date ? QStringLiteral("You have entered an incorrect date!")
-                                    : QStringLiteral("Please complete all fields and try again!"));
+            Msg::Refuse(this, !date ? tr("You have entered an incorrect date!")
+                                    : tr("Please complete all fields and try again!"));
             ShowStudentCount();
             return;
         }
@@ -291,9 +290,9 @@ void Student_Input::saveClicked()
             case CardSave::Saved:
                 break;
             case CardSave::ChangedMeanwhile:
-                if (Msg::Ask(this, QStringLiteral("This card was changed by another copy of Ambrix since you "
-                                                  "opened it. Nothing was saved.\n\nReload the card as it is "
-                                                  "now? The changes made in this form will be lost.")) &&
+                if (Msg::Ask(this, tr("This card was changed by another copy of Ambrix since you "
+                                      "opened it. Nothing was saved.\n\nReload the card as it is "
+                                      "now? The changes made in this form will be lost.")) &&
                     !loadCard())
                     throw StudentGoneError(m_task.student.id);
                 ShowStudentCount();
@@ -306,8 +305,8 @@ void Student_Input::saveClicked()
             return;
         }
         if (SameStudentExists(card.firstName, card.lastName, card.dateOfBirth) &&
-            !Msg::Ask(this, QStringLiteral("A student with this name and date of birth already exists. "
-                                           "Save a new card anyway?"))) {
+            !Msg::Ask(this, tr("A student with this name and date of birth already exists. "
+                               "Save a new card anyway?"))) {
             ShowStudentCount();
             return;
         }
@@ -327,10 +326,9 @@ void Student_Input::cancelClicked()
 {
     const bool editing = m_task.editing;
     const bool sure =
-        editing ? Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel editing student?"),
-                           QStringLiteral("Cancel Edit?"))
-                : Msg::Ask(this, QStringLiteral("Are you sure you wish to cancel new student input?"),
-                           QStringLiteral("Cancel Input?"));
+        editing
+            ? Msg::Ask(this, tr("Are you sure you wish to cancel editing student?"), tr("Cancel Edit?"))
+            : Msg::Ask(this, tr("Are you sure you wish to cancel new student input?"), tr("Cancel Input?"));
     if (!sure)
         return;
     RunGuarded(this, [editing, student = m_task.student] {

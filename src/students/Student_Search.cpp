@@ -24,24 +24,24 @@ QString displayName(const ListView* list, int row)
 Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("Student_Search"));
-    setWindowTitle(QStringLiteral("Search"));
+    setWindowTitle(tr("Search"));
     setDesignSize(6495, 3885);
 
-    Label1 = new QLabel(QStringLiteral("First Name"), this);
+    Label1 = new QLabel(tr("First Name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     first_name = new QLineEdit(this);
     first_name->setObjectName(QStringLiteral("first_name"));
-    Label2 = new QLabel(QStringLiteral("Last Name"), this);
+    Label2 = new QLabel(tr("Last Name"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     last_name = new QLineEdit(this);
     last_name->setObjectName(QStringLiteral("last_name"));
-    Command1 = new QPushButton(QStringLiteral("Search"), this);
+    Command1 = new QPushButton(tr("Search"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     searchList = new ListView(this);
     searchList->setObjectName(QStringLiteral("searchList"));
-    btnViewStudent = new QPushButton(QStringLiteral("View Selected Student's Details"), this);
+    btnViewStudent = new QPushButton(tr("View Selected Student's Details"), this);
     btnViewStudent->setObjectName(QStringLiteral("btnViewStudent"));
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose = new QPushButton(tr("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {Command1, btnViewStudent, btnClose}) {
         b->setAutoDefault(false);
@@ -90,11 +90,11 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
 void Student_Search::load()
 {
     DisableWorkflowMenus();
-    searchList->addColumn(QStringLiteral("Last Name"));
-    searchList->addColumn(QStringLiteral("First Name"));
+    searchList->addColumn(tr("Last Name"));
+    searchList->addColumn(tr("First Name"));
     // Sorts by date, not by the day/month/year text.
-    searchList->addColumn(QStringLiteral("Date of Birth"), -1, true);
-    searchList->addColumn(QStringLiteral("Country"));
+    searchList->addColumn(tr("Date of Birth"), -1, true);
+    searchList->addColumn(tr("Country"));
     RunGuarded(this, [] { ShowStudentCount(); });
 }
 

@@ -14,6 +14,7 @@
 #include "students/StudentWidgets.h"
 #include "students/Student_Search.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoComments = QStringLiteral("No Comments\n");
+QString noComments()
+{
+    return QCoreApplication::translate("Student_view", "No Comments\n");
+}
 
 QLabel* captionLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -47,7 +51,8 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 
 QString yesNo(bool on)
 {
-    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+    return on ? QCoreApplication::translate("Student_view", "Yes")
+              : QCoreApplication::translate("Student_view", "No");
 }
 } // namespace
 
@@ -55,7 +60,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     : ChildWindow(parent), m_student(student)
 {
     setObjectName(QStringLiteral("Student_view"));
-    setWindowTitle(QStringLiteral("Viewing Details for "));
+    setWindowTitle(tr("Viewing Details for "));
     setDesignSize(6615, 6015);
 
     First_Name = valueLabel(this, "First_Name");
@@ -80,7 +85,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     }
     Medical = valueLabel(this, "Medical");
     Insurance = valueLabel(this, "Insurance");
-    Comments = new QPlainTextEdit(kNoComments, this);
+    Comments = new QPlainTextEdit(noComments(), this);
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setReadOnly(true);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -95,15 +100,15 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     photo->setScaledContents(true);
     photo->setFrameShape(QFrame::StyledPanel);
 
-    btnEditCourses = new QPushButton(QStringLiteral("Edit Student Courses"), this);
+    btnEditCourses = new QPushButton(tr("Edit Student Courses"), this);
     btnEditCourses->setObjectName(QStringLiteral("btnEditCourses"));
-    btnEditStudent = new QPushButton(QStringLiteral("Edit Student Details"), this);
+    btnEditStudent = new QPushButton(tr("Edit Student Details"), this);
     btnEditStudent->setObjectName(QStringLiteral("btnEditStudent"));
-    btnDelete = new QPushButton(QStringLiteral("Delete Student"), this);
+    btnDelete = new QPushButton(tr("Delete Student"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnPrint = new QPushButton(QStringLiteral("Print Details"), this);
+    btnPrint = new QPushButton(tr("Print Details"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1 = new QPushButton(tr("Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
 
     auto* grid = new QGridLayout;
@@ -113,17 +118,17 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
         grid->addWidget(value, row, 1, 1, 3);
         ++row;
     };
-    addRow("Label1", QStringLiteral("First Name:"), First_Name);
-    addRow("Label2", QStringLiteral("Last Name:"), Last_Name);
-    addRow("Label3", QStringLiteral("Date of Birth:"), Date_of_Birth);
-    addRow("Label4", QStringLiteral("Address:"), Address);
-    addRow("Label6", QStringLiteral("Country:"), Country);
-    addRow("Label5", QStringLiteral("Telephone:"), Telephone);
-    addRow("Label7", QStringLiteral("Email:"), Email);
+    addRow("Label1", tr("First Name:"), First_Name);
+    addRow("Label2", tr("Last Name:"), Last_Name);
+    addRow("Label3", tr("Date of Birth:"), Date_of_Birth);
+    addRow("Label4", tr("Address:"), Address);
+    addRow("Label6", tr("Country:"), Country);
+    addRow("Label5", tr("Telephone:"), Telephone);
+    addRow("Label7", tr("Email:"), Email);
     // Medical and insurance share a row.
-    grid->addWidget(captionLabel(this, "Label9", QStringLiteral("Medical:")), row, 0);
+    grid->addWidget(captionLabel(this, "Label9", tr("Medical:")), row, 0);
     grid->addWidget(Medical, row, 1);
-    grid->addWidget(captionLabel(this, "Label10", QStringLiteral("Insurance:")), row, 2);
+    grid->addWidget(captionLabel(this, "Label10", tr("Insurance:")), row, 2);
     grid->addWidget(Insurance, row, 3);
     ++row;
     grid->setColumnStretch(3, 1);
@@ -133,7 +138,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     top->addWidget(photo, 0, Qt::AlignTop | Qt::AlignRight);
 
     auto* comments = new QHBoxLayout;
-    comments->addWidget(captionLabel(this, "Label8", QStringLiteral("Comments:")), 0, Qt::AlignTop);
+    comments->addWidget(captionLabel(this, "Label8", tr("Comments:")), 0, Qt::AlignTop);
     comments->addWidget(Comments, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -157,7 +162,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
 void Student_view::load()
 {
     DisableWorkflowMenus();
-    setWindowTitle(QStringLiteral("Viewing Details for ") + m_student.name);
+    setWindowTitle(tr("Viewing Details for ") + m_student.name);
     RunGuarded(this, [this] {
         if (!showCard()) {
             // Deleted since it was chosen: back to the search, without a word.
@@ -194,7 +199,7 @@ bool Student_view::showCard()
     Email->setText(card->email);
     Medical->setText(yesNo(card->medical));
     Insurance->setText(yesNo(card->insurance));
-    Comments->setPlainText(card->comments.value_or(kNoComments));
+    Comments->setPlainText(card->comments.value_or(noComments()));
     // A photo of several megabytes takes longer to decode than a pause a
     // user would accept: the card shows now, the picture when it is ready.
     // Shown straight from the stored bytes: no file is written.
@@ -285,8 +290,8 @@ void Student_view::deleteClicked()
 {
     RunGuarded(this, [this] {
         const QString name = m_student.name;
-        if (!Msg::Ask(this, QStringLiteral("Are you sure you wish to delete the student %1?").arg(name),
-                      QStringLiteral("Delete Student %1?").arg(name)))
+        if (!Msg::Ask(this, tr("Are you sure you wish to delete the student %1?").arg(name),
+                      tr("Delete Student %1?").arg(name)))
             return;
         DeleteStudent(m_student.id);
         ShowStudentCount();

@@ -60,10 +60,10 @@ void LoadStudentCourseList(ListView* courseList, qint32 studentId)
 Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindow(parent), m_task(task)
 {
     setObjectName(QStringLiteral("Course_Input"));
-    setWindowTitle(QStringLiteral("Course Edit"));
+    setWindowTitle(tr("Course Edit"));
     setDesignSize(7110, 4080);
 
-    Header = makeLabel(this, "Header", QStringLiteral("Add/Edit Courses for:"));
+    Header = makeLabel(this, "Header", tr("Add/Edit Courses for:"));
     QFont headerFont = Header->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(9.75);
@@ -77,7 +77,7 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
     dateyear = makeCombo(this, "dateyear", true);
     instructor = makeCombo(this, "instructor", false);
 
-    Command1 = new QPushButton(QStringLiteral("Add Course"), this);
+    Command1 = new QPushButton(tr("Add Course"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
 
     courseList = new ListView(this);
@@ -88,9 +88,9 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
     courseList->setFixedHeight(110);
     courseList->header()->setStretchLastSection(true);
 
-    btnDelete = new QPushButton(QStringLiteral("Delete Selected Courses"), this);
+    btnDelete = new QPushButton(tr("Delete Selected Courses"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    Command2 = new QPushButton(QStringLiteral("Close"), this);
+    Command2 = new QPushButton(tr("Close"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
 
     auto* date = new QHBoxLayout;
@@ -100,13 +100,13 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
-    grid->addWidget(makeLabel(this, "Label1", QStringLiteral("Agency:")), 0, 0);
+    grid->addWidget(makeLabel(this, "Label1", tr("Agency:")), 0, 0);
     grid->addWidget(cmbAgency, 0, 1);
-    grid->addWidget(makeLabel(this, "Label2", QStringLiteral("Course Name:")), 1, 0);
+    grid->addWidget(makeLabel(this, "Label2", tr("Course Name:")), 1, 0);
     grid->addWidget(coursename, 1, 1);
-    grid->addWidget(makeLabel(this, "Label3", QStringLiteral("Date Signed Off:")), 2, 0);
+    grid->addWidget(makeLabel(this, "Label3", tr("Date Signed Off:")), 2, 0);
     grid->addLayout(date, 2, 1);
-    grid->addWidget(makeLabel(this, "Label4", QStringLiteral("Instructor:")), 3, 0);
+    grid->addWidget(makeLabel(this, "Label4", tr("Instructor:")), 3, 0);
     grid->addWidget(instructor, 3, 1);
     grid->addWidget(Command1, 2, 2, 2, 1);
     grid->setColumnStretch(1, 1);
@@ -133,7 +133,7 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
 void Course_Input::load()
 {
     DisableWorkflowMenus();
-    Header->setText(QStringLiteral("Add/Edit courses for ") + m_task.student.name);
+    Header->setText(tr("Add/Edit courses for ") + m_task.student.name);
 
     dateday->clear();
     for (int d = 1; d <= 31; ++d)
@@ -142,11 +142,11 @@ void Course_Input::load()
     dateyear->addItems(YearList(kFirstYear));
     presetToday();
 
-    courseList->addColumn(QStringLiteral("Course Name"), 2000);
-    courseList->addColumn(QStringLiteral("Agency"), 1000);
-    courseList->addColumn(QStringLiteral("Instructor"), 2000);
+    courseList->addColumn(tr("Course Name"), 2000);
+    courseList->addColumn(tr("Agency"), 1000);
+    courseList->addColumn(tr("Instructor"), 2000);
     // Sorted by date, not by the shown day/month/year text.
-    courseList->addColumn(QStringLiteral("Date Signed Off"), -1, true);
+    courseList->addColumn(tr("Date Signed Off"), -1, true);
 
     RunGuarded(this, [&] {
         // With no agency at all the lists stay empty and "Add Course" warns.
@@ -227,13 +227,13 @@ void Course_Input::Command1_Click()
 {
     RunGuarded(this, [&] {
         if (coursename->currentIndex() < 0 || instructor->currentIndex() < 0) {
-            Msg::Warn(this, QStringLiteral("Please make sure you have selected a course or instructor!"));
+            Msg::Warn(this, tr("Please make sure you have selected a course or instructor!"));
             return;
         }
         const auto date =
             ParseDateParts(dateday->currentText(), datemonth->currentText(), dateyear->currentText());
         if (!date) {
-            Msg::Refuse(this, QStringLiteral("You have entered an incorrect date!"));
+            Msg::Refuse(this, tr("You have entered an incorrect date!"));
             return;
         }
         const QString course = coursename->currentText();
@@ -244,20 +244,17 @@ void Course_Input::Command1_Click()
         case SignOffAdd::None:
             break;
         case SignOffAdd::Student:
-            Msg::Refuse(this,
-                        QStringLiteral("The student %1 no longer exists: the card was deleted meanwhile. "
-                                       "Nothing was saved.")
-                            .arg(m_task.student.name));
+            Msg::Refuse(this, tr("The student %1 no longer exists: the card was deleted meanwhile. "
+                                 "Nothing was saved.")
+                                  .arg(m_task.student.name));
             return;
         case SignOffAdd::Course:
         case SignOffAdd::Instructor:
             // Deleted meanwhile: nothing written; the lists show what is left.
             refreshChoices();
-            Msg::Refuse(
-                this,
-                added.missing == SignOffAdd::Course
-                    ? QStringLiteral("The course %1 no longer exists. Choose another.").arg(course)
-                    : QStringLiteral("The instructor %1 no longer exists. Choose another.").arg(teacher));
+            Msg::Refuse(this, added.missing == SignOffAdd::Course
+                                  ? tr("The course %1 no longer exists. Choose another.").arg(course)
+                                  : tr("The instructor %1 no longer exists. Choose another.").arg(teacher));
             return;
         }
         LoadStudentCourseList(courseList, m_task.student.id);
@@ -270,10 +267,8 @@ void Course_Input::btnDelete_Click()
         if (courseList->count() == 0)
             return;
         // Asked even with nothing selected; Yes then only reloads the list.
-        if (!Msg::Ask(
-                this,
-                QStringLiteral("Are you sure you wish to delete the selected courses for this student?"),
-                QStringLiteral("Delete Courses?")))
+        if (!Msg::Ask(this, tr("Are you sure you wish to delete the selected courses for this student?"),
+                      tr("Delete Courses?")))
             return;
         QVector<qint32> ids;
         for (int row : courseList->selectedRows())

@@ -1,0 +1,204 @@
+// With the language German, the program shows German texts: the main
+// window's menus, a question with Qt's own buttons, a file dialog, a list
+// window and its editor, and the About window. English loads nothing.
+#include "app/Translations.h"
+#include "app/frmAbout.h"
+#include "helpers/TestEnv.h"
+#include "reference/frmAgencies.h"
+#include "reference/frmEditAgency.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+namespace {
+// Runs look() on the next modal dialog, then closes it with close(); both
+// from the event loop, as DialogDriver does, so the dialog's own exec() is
+// what returns.
+class ModalInspector : public QObject
+{
+public:
+    ModalInspector(std::function<void(QWidget*)> look, std::function<void(QWidget*)> close)
+        : m_look(std::move(look)), m_close(std::move(close))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || m_done)
+                return;
+            m_done = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, p = QPointer<QWidget>(modal)] {
+                    if (!p)
+                        return;
+                    m_look(p);
+                    m_close(p);
+                },
+                Qt::QueuedConnection);
+        });
+        m_timer.start(10);
+    }
+    bool done() const { return m_done; }
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+    std::function<void(QWidget*)> m_look;
+    std::function<void(QWidget*)> m_close;
+};
+
+QStringList buttonTexts(QWidget* dialog)
+{
+    QStringList texts;
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            texts << b->text();
+    return texts;
+}
+
+void useGerman(const QString& programFolder)
+{
+    QDir().mkpath(programFolder + "/translations");
+    QFile::copy(AMBRIX_QM_DIR "/ambrix_de.qm", programFolder + "/translations/ambrix_de.qm");
+    LoadTranslations(QLocale(QLocale::German, QLocale::Germany));
+}
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        LoadTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        delete MainWindow::instance();
+    }
+
+    void mainWindowMenusInGerman()
+    {
+        TestEnv env;
+        useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+        const QList<QPair<const char*, QString>> menus = {
+            {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},    {"mnuAdd", "Hinzufügen"},
+            {"mnuReports", "Berichte"}, {"mnuAboutMenu", "Hilfe"},
+        };
+        for (const auto& [name, title] : menus)
+            QCOMPARE(main->menuBar()->findChild<QMenu*>(name)->title(), title);
+        const QList<QPair<const char*, QString>> entries = {
+            {"mnuBackup", "Datenbank sichern"},
+            {"mnuRestore", "Sicherung wiederherstellen"},
+            {"mnuBGImage", "Hintergrundbild festlegen"},
+            {"mnuExit", "Beenden"},
+            {"mnuSearch", "Schüler suchen"},
+            {"mnuInstructors", "Tauchlehrer anzeigen/bearbeiten"},
+            {"mnuCourses", "Kurse anzeigen/bearbeiten"},
+            {"mnuAgencies", "Verbände anzeigen/bearbeiten"},
+            {"mnuAddStudent", "Neuen Schüler hinzufügen"},
+            {"mnuCompleted", "Abgeschlossene Kurse auflisten"},
+            {"mnuEmail", "E-Mail-Liste exportieren"},
+            {"mnuHelp", "Hilfe"},
+            {"mnuAbout", "Über"},
+        };
+        for (const auto& [name, text] : entries)
+            QCOMPARE(menuEntry(main, name)->text(), text);
+        QCOMPARE(main->statusPanel()->text(), QStringLiteral("Anzahl der Schüler in der Datenbank: 0 "));
+    }
+
+    void dialogsInGerman()
+    {
+        TestEnv env;
+        useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+
+        // A question, with Qt's own Yes and No.
+        QString text, title;
+        QStringList buttons;
+        {
+            ModalInspector exitQuestion(
+                [&](QWidget* box) {
+                    text = static_cast<QMessageBox*>(box)->text();
+                    title = box->windowTitle();
+                    buttons = buttonTexts(box);
+                },
+                [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuExit")));
+            QVERIFY(exitQuestion.done());
+        }
+        QCOMPARE(text, QStringLiteral("Möchten Sie das Programm wirklich beenden?"));
+        QCOMPARE(title, QStringLiteral("Programm beenden?"));
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY2(buttons.contains("&Ja") && buttons.contains("&Nein"), qPrintable(buttons.join(", ")));
+        QVERIFY(main->isVisible());
+
+        // A file dialog: our title, Qt's own labels.
+        {
+            ModalInspector fileDialog(
+                [&](QWidget* dialog) {
+                    title = dialog->windowTitle();
+                    buttons = buttonTexts(dialog);
+                    text = dialog->findChild<QLabel*>("fileNameLabel")->text().remove(QLatin1Char('&'));
+                },
+                [](QWidget* dialog) { static_cast<QFileDialog*>(dialog)->reject(); });
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
+            QTRY_VERIFY(fileDialog.done());
+        }
+        QCOMPARE(title, QStringLiteral("Datenbank sichern"));
+        QCOMPARE(text, QStringLiteral("Dateiname:"));
+        QVERIFY2(buttons.contains("Abbrechen"), qPrintable(buttons.join(", ")));
+
+        // A list window and its editor.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+        auto* list = main->findWindow<frmAgencies>();
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("Verbände"));
+        const QList<QPair<const char*, QString>> listButtons = {{"cmdEdit", "Bearbeiten"},
+                                                                {"cmdAdd", "Hinzufügen"},
+                                                                {"cmdDelete", "Löschen"},
+                                                                {"cmdClose", "Schließen"}};
+        for (const auto& [name, caption] : listButtons)
+            QCOMPARE(findChildNamed<QPushButton>(list, name)->text(), caption);
+        QCOMPARE(list->findChild<QTreeView*>()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Name des Verbands"));
+        QTest::mouseClick(findChildNamed<QPushButton>(list, "cmdAdd"), Qt::LeftButton);
+        auto* editor = main->findWindow<frmEditAgency>();
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Neuen Verband hinzufügen"));
+        QCOMPARE(findChildNamed<QPushButton>(editor, "cmdSave")->text(), QStringLiteral("Speichern"));
+        QCOMPARE(findChildNamed<QPushButton>(editor, "cmdCancel")->text(), QStringLiteral("Abbrechen"));
+        saveScreenshot(editor->parentWidget(), "frmEditAgency-de");
+
+        // The About window.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAbout")));
+        auto* about = main->findWindow<frmAbout>();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("Über Ambrix"));
+        QCOMPARE(findChildNamed<QPushButton>(about, "cmdSysInfo")->text(),
+                 QStringLiteral("&Systeminformationen..."));
+        saveScreenshot(about->parentWidget(), "about-de");
+    }
+
+    void englishLoadsNothing()
+    {
+        TestEnv env;
+        useGerman(env.folder());
+        LoadTranslations(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        MainWindow* main = env.startMainWindow();
+        QCOMPARE(main->menuBar()->findChild<QMenu*>("mnuFile")->title(), QStringLiteral("File"));
+        QCOMPARE(menuEntry(main, "mnuBackup")->text(), QStringLiteral("Backup Database"));
+    }
+};
+
+AMBRIX_TEST_MAIN(TestTranslations)
+#include "test_translations.moc"

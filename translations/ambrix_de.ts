@@ -1,0 +1,1294 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AllRecordsWorkbook</name>
+    <message>
+        <source>Export All Records</source>
+        <translation>Alle Daten exportieren</translation>
+    </message>
+    <message>
+        <source>Excel Files (*.xlsx)|*.xlsx</source>
+        <translation>Excel-Dateien (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>Exporting all records...</source>
+        <translation>Alle Daten werden exportiert...</translation>
+    </message>
+    <message>
+        <source>Excel could not be started on this computer</source>
+        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Error saving, please make sure you do not have the file open!</source>
+        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>All records were exported to &quot;%1&quot;.</source>
+        <translation>Alle Daten wurden nach „%1“ exportiert.</translation>
+    </message>
+</context>
+<context>
+    <name>Background</name>
+    <message>
+        <source>Image Files (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif</source>
+        <translation>Bilddateien (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif</translation>
+    </message>
+    <message>
+        <source>The image format was not recognised</source>
+        <translation>Das Bildformat wurde nicht erkannt</translation>
+    </message>
+    <message>
+        <source>Your new background will be displayed the next time you start the application</source>
+        <translation>Ihr neuer Hintergrund wird beim nächsten Start des Programms angezeigt</translation>
+    </message>
+</context>
+<context>
+    <name>BackupRestore</name>
+    <message>
+        <source>Database Files (*.mdb)|*.mdb</source>
+        <translation>Datenbankdateien (*.mdb)|*.mdb</translation>
+    </message>
+    <message>
+        <source>Restore Backup</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Backup Database</source>
+        <translation>Datenbank sichern</translation>
+    </message>
+    <message>
+        <source>Writing the backup...</source>
+        <translation>Die Sicherung wird geschrieben...</translation>
+    </message>
+    <message>
+        <source>Reading the backup...</source>
+        <translation>Die Sicherung wird gelesen...</translation>
+    </message>
+    <message>
+        <source>The chosen file is not an Ambrix backup.</source>
+        <translation>Die gewählte Datei ist keine Ambrix-Sicherung.</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to restore the selected backup database, overwriting the current data?</source>
+        <translation>Möchten Sie die gewählte Sicherung wirklich wiederherstellen und dabei die aktuellen Daten überschreiben?</translation>
+    </message>
+    <message>
+        <source>Restore Database?</source>
+        <translation>Datenbank wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Restoring the records...</source>
+        <translation>Die Daten werden wiederhergestellt...</translation>
+    </message>
+</context>
+<context>
+    <name>Course_Input</name>
+    <message>
+        <source>Course Edit</source>
+        <translation>Kurse bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add/Edit Courses for:</source>
+        <translation>Kurse hinzufügen/bearbeiten für:</translation>
+    </message>
+    <message>
+        <source>Add Course</source>
+        <translation>Kurs hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Selected Courses</source>
+        <translation>Gewählte Kurse löschen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Agency:</source>
+        <translation>Verband:</translation>
+    </message>
+    <message>
+        <source>Course Name:</source>
+        <translation>Kursname:</translation>
+    </message>
+    <message>
+        <source>Date Signed Off:</source>
+        <translation>Abgezeichnet am:</translation>
+    </message>
+    <message>
+        <source>Instructor:</source>
+        <translation>Tauchlehrer:</translation>
+    </message>
+    <message>
+        <source>Add/Edit courses for </source>
+        <translation>Kurse hinzufügen/bearbeiten für </translation>
+    </message>
+    <message>
+        <source>Course Name</source>
+        <translation>Kursname</translation>
+    </message>
+    <message>
+        <source>Agency</source>
+        <translation>Verband</translation>
+    </message>
+    <message>
+        <source>Instructor</source>
+        <translation>Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Date Signed Off</source>
+        <translation>Abgezeichnet am</translation>
+    </message>
+    <message>
+        <source>Please make sure you have selected a course or instructor!</source>
+        <translation>Bitte wählen Sie einen Kurs und einen Tauchlehrer aus!</translation>
+    </message>
+    <message>
+        <source>You have entered an incorrect date!</source>
+        <translation>Sie haben ein ungültiges Datum eingegeben!</translation>
+    </message>
+    <message>
+        <source>The student %1 no longer exists: the card was deleted meanwhile. Nothing was saved.</source>
+        <translation>Den Schüler %1 gibt es nicht mehr: Seine Karte wurde inzwischen gelöscht. Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>The course %1 no longer exists. Choose another.</source>
+        <translation>Den Kurs %1 gibt es nicht mehr. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <source>The instructor %1 no longer exists. Choose another.</source>
+        <translation>Den Tauchlehrer %1 gibt es nicht mehr. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to delete the selected courses for this student?</source>
+        <translation>Möchten Sie die gewählten Kurse dieses Schülers wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Courses?</source>
+        <translation>Kurse löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>CoursesWorkbook</name>
+    <message>
+        <source>Date Signed Off</source>
+        <translation>Abgezeichnet am</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Telephone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Agency</source>
+        <translation>Verband</translation>
+    </message>
+    <message>
+        <source>Course</source>
+        <translation>Kurs</translation>
+    </message>
+    <message>
+        <source>Instructor</source>
+        <translation>Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Agency No</source>
+        <translation>Verbandsnummer</translation>
+    </message>
+    <message>
+        <source>Courses From: %1 To: %2</source>
+        <translation>Kurse vom %1 bis %2</translation>
+    </message>
+</context>
+<context>
+    <name>EmailExport</name>
+    <message>
+        <source>Export Email List</source>
+        <translation>E-Mail-Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)|*.txt</source>
+        <translation>Textdateien (*.txt)|*.txt</translation>
+    </message>
+    <message>
+        <source>The e-mail list could not be written to %1: %2</source>
+        <translation>Die E-Mail-Liste konnte nicht nach %1 geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Emails successfully exported to </source>
+        <translation>E-Mail-Adressen erfolgreich exportiert nach </translation>
+    </message>
+    <message>
+        <source>Exporting the e-mail list...</source>
+        <translation>Die E-Mail-Liste wird exportiert...</translation>
+    </message>
+</context>
+<context>
+    <name>FieldFileTransfer</name>
+    <message>
+        <source>The file &quot;%1&quot; is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
+        <translation>Die Datei „%1“ ist größer als %2 MB, das größte Foto, das gespeichert werden kann. Bitte wählen Sie ein kleineres Bild.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; was not found.</source>
+        <translation>Die Datei „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is empty. Please choose a picture file.</source>
+        <translation>Die Datei „%1“ ist leer. Bitte wählen Sie eine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>The file &quot;%1&quot; already exists. Do you want to replace it?</source>
+        <translation>Die Datei „%1“ existiert bereits. Möchten Sie sie ersetzen?</translation>
+    </message>
+    <message>
+        <source>You cannot overwrite the program&apos;s database, please choose another filename</source>
+        <translation>Die Datenbank des Programms kann nicht überschrieben werden, bitte wählen Sie einen anderen Dateinamen</translation>
+    </message>
+</context>
+<context>
+    <name>Guard</name>
+    <message>
+        <source>Error %1: %2</source>
+        <translation>Fehler %1: %2</translation>
+    </message>
+    <message>
+        <source>Error 7: Out of memory.</source>
+        <translation>Fehler 7: Nicht genügend Arbeitsspeicher.</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>Error 429: No web browser could be started to show the help page.</source>
+        <translation>Fehler 429: Es konnte kein Webbrowser gestartet werden, um die Hilfeseite anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>
+
+The help page is %1</source>
+        <translation>
+
+Die Hilfeseite ist %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Backup Database</source>
+        <translation>Datenbank sichern</translation>
+    </message>
+    <message>
+        <source>Restore Backup</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Set Background Image</source>
+        <translation>Hintergrundbild festlegen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Search Students</source>
+        <translation>Schüler suchen</translation>
+    </message>
+    <message>
+        <source>View/Edit Instructors</source>
+        <translation>Tauchlehrer anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>View/Edit Courses</source>
+        <translation>Kurse anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>View/Edit Agencies</source>
+        <translation>Verbände anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add New Student</source>
+        <translation>Neuen Schüler hinzufügen</translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation>Berichte</translation>
+    </message>
+    <message>
+        <source>List Courses Completed</source>
+        <translation>Abgeschlossene Kurse auflisten</translation>
+    </message>
+    <message>
+        <source>Export Email List</source>
+        <translation>E-Mail-Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Total number of students in database: %1 </source>
+        <translation>Anzahl der Schüler in der Datenbank: %1 </translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to quit the program?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Quit Program?</source>
+        <translation>Programm beenden?</translation>
+    </message>
+    <message>
+        <source>Import Students…</source>
+        <translation>Schüler importieren…</translation>
+    </message>
+    <message>
+        <source>Export All Records…</source>
+        <translation>Alle Daten exportieren…</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressTask</name>
+    <message>
+        <source>Please wait until the task that is running has finished.</source>
+        <translation>Bitte warten Sie, bis die laufende Aufgabe beendet ist.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+</context>
+<context>
+    <name>Reference</name>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Agency:</source>
+        <translation>Verband:</translation>
+    </message>
+    <message>
+        <source>Agencies</source>
+        <translation>Verbände</translation>
+    </message>
+    <message>
+        <source>Agency Name</source>
+        <translation>Name des Verbands</translation>
+    </message>
+    <message>
+        <source>Edit Agency</source>
+        <translation>Verband bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add New Agency</source>
+        <translation>Neuen Verband hinzufügen</translation>
+    </message>
+    <message>
+        <source>Instructors or courses are using this agency, you cannot delete this agency as it will break database integrety!</source>
+        <translation>Tauchlehrer oder Kurse gehören zu diesem Verband. Er kann nicht gelöscht werden, weil sonst die Daten nicht mehr zusammenpassen!</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to delete the selected agency?</source>
+        <translation>Möchten Sie den gewählten Verband wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Agency?</source>
+        <translation>Verband löschen?</translation>
+    </message>
+    <message>
+        <source>Courses</source>
+        <translation>Kurse</translation>
+    </message>
+    <message>
+        <source>Course Name</source>
+        <translation>Kursname</translation>
+    </message>
+    <message>
+        <source>Agency</source>
+        <translation>Verband</translation>
+    </message>
+    <message>
+        <source>Agency ID</source>
+        <translation>Verbandsnummer (intern)</translation>
+    </message>
+    <message>
+        <source>Edit Course</source>
+        <translation>Kurs bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add New Course</source>
+        <translation>Neuen Kurs hinzufügen</translation>
+    </message>
+    <message>
+        <source>Students have completed this course, you cannot delete this course as it will break database integrety!</source>
+        <translation>Schüler haben diesen Kurs abgeschlossen. Er kann nicht gelöscht werden, weil sonst die Daten nicht mehr zusammenpassen!</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to delete the selected course?</source>
+        <translation>Möchten Sie den gewählten Kurs wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Course?</source>
+        <translation>Kurs löschen?</translation>
+    </message>
+    <message>
+        <source>Instructors</source>
+        <translation>Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Instructor</source>
+        <translation>Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Agency Number</source>
+        <translation>Verbandsnummer</translation>
+    </message>
+    <message>
+        <source>Edit Instructor</source>
+        <translation>Tauchlehrer bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add New Instructor</source>
+        <translation>Neuen Tauchlehrer hinzufügen</translation>
+    </message>
+    <message>
+        <source>Agency No.:</source>
+        <translation>Verbandsnr.:</translation>
+    </message>
+    <message>
+        <source>This Instructor has students who have completed courses under them, you cannot delete this instructor!</source>
+        <translation>Bei diesem Tauchlehrer haben Schüler Kurse abgeschlossen. Er kann nicht gelöscht werden!</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to delete the selected instructor?</source>
+        <translation>Möchten Sie den gewählten Tauchlehrer wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Instructor?</source>
+        <translation>Tauchlehrer löschen?</translation>
+    </message>
+    <message>
+        <source>Please add an agency first.</source>
+        <translation>Bitte legen Sie zuerst einen Verband an.</translation>
+    </message>
+    <message>
+        <source>Please choose an agency.</source>
+        <translation>Bitte wählen Sie einen Verband.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The agency %1 no longer exists. Choose another.</source>
+        <translation>Den Verband %1 gibt es nicht mehr. Bitte wählen Sie einen anderen.</translation>
+    </message>
+</context>
+<context>
+    <name>StoreError</name>
+    <message>
+        <source>Could not open the records file &quot;%1&quot;.</source>
+        <translation>Die Datendatei „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The records file is busy: another program is using it. Please try again in a moment.</source>
+        <translation>Die Datendatei ist belegt: Ein anderes Programm verwendet sie. Bitte versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
+        <translation>Die Datei „%1“ kann nicht geändert werden: Sie dürfen weder sie noch ihren Ordner beschreiben. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Data type conversion error.</source>
+        <translation>Fehler bei der Umwandlung des Datentyps.</translation>
+    </message>
+    <message>
+        <source>The records file was not brought up to date, because its copy &quot;%1&quot; could not be written: %2 Nothing was changed.</source>
+        <translation>Die Datendatei wurde nicht auf den neuesten Stand gebracht, weil ihre Kopie „%1“ nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.</source>
+        <translation>Die Datei „%1“ existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Could not create the records file &quot;%1&quot;.</source>
+        <translation>Die Datendatei „%1“ konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The records file &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
+        <translation>Die Datendatei „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Sie wurde nicht verändert; bitte verwenden Sie das neuere Programm.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an Ambrix records file: it carries no version. It was left unchanged.</source>
+        <translation>Die Datei „%1“ ist keine Datendatei von Ambrix: Sie trägt keine Version. Sie wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The records file &quot;%1&quot; is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
+        <translation>Die Datendatei „%1“ hat die Version %2, die dieses Programm nicht auf den neuesten Stand bringen kann. Sie wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The student with ID %1 is no longer in the records file.</source>
+        <translation>Den Schüler mit der Nummer %1 gibt es in der Datendatei nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Sicherung „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Sicherung „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The records cannot be restored: you may not write to the folder &quot;%1&quot;. Nothing was changed.</source>
+        <translation>Die Daten können nicht wiederhergestellt werden: Sie dürfen den Ordner „%1“ nicht beschreiben. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The records cannot be restored into the folder &quot;%1&quot;: %2. Nothing was changed.</source>
+        <translation>Die Daten können nicht im Ordner „%1“ wiederhergestellt werden: %2. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). Please restore it with the newer program. Nothing was changed.</source>
+        <translation>Die Sicherung „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Bitte stellen Sie sie mit dem neueren Programm wieder her. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be removed.</source>
+        <translation>Die Datei „%1“ konnte nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>The records file &quot;%1&quot; could not be replaced: %2</source>
+        <translation>Die Datendatei „%1“ konnte nicht ersetzt werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an Ambrix backup.</source>
+        <translation>„%1“ ist keine Ambrix-Sicherung.</translation>
+    </message>
+</context>
+<context>
+    <name>StudentImport</name>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Anschrift</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Telephone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Attest</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>Versicherung</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 ist leer</translation>
+    </message>
+    <message>
+        <source>Date of Birth is empty</source>
+        <translation>Geburtsdatum ist leer</translation>
+    </message>
+    <message>
+        <source>Date of Birth &quot;%1&quot; is not a real date</source>
+        <translation>Geburtsdatum „%1“ ist kein gültiges Datum</translation>
+    </message>
+    <message>
+        <source>Rows of %1 that were not imported:
+</source>
+        <translation>Zeilen aus %1, die nicht importiert wurden:
+</translation>
+    </message>
+    <message>
+        <source>Line %1: %2
+</source>
+        <translation>Zeile %1: %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>StudentPrintout</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Course Name</source>
+        <translation>Kursname</translation>
+    </message>
+    <message>
+        <source>Instructor</source>
+        <translation>Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Date Started</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Student Diving Record for:</source>
+        <translation>Tauchnachweis für:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Anschrift</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Telephone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Attest</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>Versicherung</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>Courses</source>
+        <translation>Kurse</translation>
+    </message>
+    <message>
+        <source>No printer is available. Save the record as a PDF file instead?</source>
+        <translation>Es ist kein Drucker verfügbar. Den Nachweis stattdessen als PDF-Datei speichern?</translation>
+    </message>
+    <message>
+        <source>Save Student Record</source>
+        <translation>Schülernachweis speichern</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)|*.pdf</source>
+        <translation>PDF-Dateien (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>The student record could not be printed on &quot;%1&quot;. Please check the printer and try again.</source>
+        <translation>Der Schülernachweis konnte nicht auf „%1“ gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The student record could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Der Schülernachweis konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>the PDF file could not be written</source>
+        <translation>die PDF-Datei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Student Diving Record for </source>
+        <translation>Tauchnachweis für </translation>
+    </message>
+    <message>
+        <source>The record was saved as </source>
+        <translation>Der Nachweis wurde gespeichert als </translation>
+    </message>
+</context>
+<context>
+    <name>Student_Input</name>
+    <message>
+        <source>New Student Input</source>
+        <translation>Neuen Schüler erfassen</translation>
+    </message>
+    <message>
+        <source>Upload Photo</source>
+        <translation>Foto hochladen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>First Name:</source>
+        <translation>Vorname:</translation>
+    </message>
+    <message>
+        <source>Last Name:</source>
+        <translation>Nachname:</translation>
+    </message>
+    <message>
+        <source>Date of Birth:</source>
+        <translation>Geburtsdatum:</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Anschrift:</translation>
+    </message>
+    <message>
+        <source>Country:</source>
+        <translation>Land:</translation>
+    </message>
+    <message>
+        <source>Telephone:</source>
+        <translation>Telefon:</translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Medical:</source>
+        <translation>Attest:</translation>
+    </message>
+    <message>
+        <source>Insurance:</source>
+        <translation>Versicherung:</translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Bemerkungen:</translation>
+    </message>
+    <message>
+        <source>Edit Student</source>
+        <translation>Schüler bearbeiten</translation>
+    </message>
+    <message>
+        <source>Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp</source>
+        <translation>Bilddateien (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
+        <translation>Die Datei „%1“ ist kein Bild, das angezeigt werden kann. Bitte wählen Sie eine JPEG-, GIF-, PNG- oder BMP-Datei.</translation>
+    </message>
+    <message>
+        <source>You have entered an incorrect date!</source>
+        <translation>Sie haben ein ungültiges Datum eingegeben!</translation>
+    </message>
+    <message>
+        <source>Please complete all fields and try again!</source>
+        <translation>Bitte füllen Sie alle Felder aus und versuchen Sie es noch einmal!</translation>
+    </message>
+    <message>
+        <source>This card was changed by another copy of Ambrix since you opened it. Nothing was saved.
+
+Reload the card as it is now? The changes made in this form will be lost.</source>
+        <translation>Diese Karte wurde seit dem Öffnen von einem anderen laufenden Ambrix geändert. Es wurde nichts gespeichert.
+
+Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen dabei verloren.</translation>
+    </message>
+    <message>
+        <source>A student with this name and date of birth already exists. Save a new card anyway?</source>
+        <translation>Einen Schüler mit diesem Namen und Geburtsdatum gibt es bereits. Trotzdem eine neue Karte speichern?</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to cancel editing student?</source>
+        <translation>Möchten Sie das Bearbeiten des Schülers wirklich abbrechen?</translation>
+    </message>
+    <message>
+        <source>Cancel Edit?</source>
+        <translation>Bearbeiten abbrechen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to cancel new student input?</source>
+        <translation>Möchten Sie die Erfassung des neuen Schülers wirklich abbrechen?</translation>
+    </message>
+    <message>
+        <source>Cancel Input?</source>
+        <translation>Erfassung abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>Student_Search</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>Vorname</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>Nachname</translation>
+    </message>
+    <message>
+        <source>View Selected Student&apos;s Details</source>
+        <translation>Angaben zum gewählten Schüler anzeigen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>Geburtsdatum</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+</context>
+<context>
+    <name>Student_view</name>
+    <message>
+        <source>No Comments
+</source>
+        <translation>Keine Bemerkungen
+</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Viewing Details for </source>
+        <translation>Angaben zu </translation>
+    </message>
+    <message>
+        <source>Edit Student Courses</source>
+        <translation>Kurse des Schülers bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Student Details</source>
+        <translation>Angaben zum Schüler bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete Student</source>
+        <translation>Schüler löschen</translation>
+    </message>
+    <message>
+        <source>Print Details</source>
+        <translation>Angaben drucken</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>First Name:</source>
+        <translation>Vorname:</translation>
+    </message>
+    <message>
+        <source>Last Name:</source>
+        <translation>Nachname:</translation>
+    </message>
+    <message>
+        <source>Date of Birth:</source>
+        <translation>Geburtsdatum:</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Anschrift:</translation>
+    </message>
+    <message>
+        <source>Country:</source>
+        <translation>Land:</translation>
+    </message>
+    <message>
+        <source>Telephone:</source>
+        <translation>Telefon:</translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Medical:</source>
+        <translation>Attest:</translation>
+    </message>
+    <message>
+        <source>Insurance:</source>
+        <translation>Versicherung:</translation>
+    </message>
+    <message>
+        <source>Comments:</source>
+        <translation>Bemerkungen:</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to delete the student %1?</source>
+        <translation>Möchten Sie den Schüler %1 wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Delete Student %1?</source>
+        <translation>Schüler %1 löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>frmAbout</name>
+    <message>
+        <source>Click -&gt;</source>
+        <translation>Klicken -&gt;</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;System Info...</source>
+        <translation>&amp;Systeminformationen...</translation>
+    </message>
+    <message>
+        <source>About </source>
+        <translation>Über </translation>
+    </message>
+    <message>
+        <source>Version %1.%2.%3</source>
+        <translation>Version %1.%2.%3</translation>
+    </message>
+    <message>
+        <source>Records file: </source>
+        <translation>Datendatei: </translation>
+    </message>
+    <message>
+        <source>System Information Is Unavailable At This Time</source>
+        <translation>Die Systeminformationen sind zurzeit nicht verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>frmCoursesCompleted</name>
+    <message>
+        <source>Courses Completed</source>
+        <translation>Abgeschlossene Kurse</translation>
+    </message>
+    <message>
+        <source>Display From:</source>
+        <translation>Anzeigen vom:</translation>
+    </message>
+    <message>
+        <source>Display To:</source>
+        <translation>Anzeigen bis:</translation>
+    </message>
+    <message>
+        <source>Export List</source>
+        <translation>Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>All Instructors</source>
+        <translation>Alle Tauchlehrer</translation>
+    </message>
+    <message>
+        <source>Excel Files (*.xlsx)|*.xlsx</source>
+        <translation>Excel-Dateien (*.xlsx)|*.xlsx</translation>
+    </message>
+    <message>
+        <source>Exporting the courses completed...</source>
+        <translation>Die abgeschlossenen Kurse werden exportiert...</translation>
+    </message>
+    <message>
+        <source>Excel could not be started on this computer</source>
+        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Error saving, please make sure you do not have the file open!</source>
+        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Excel report saved successfully</source>
+        <translation>Excel-Bericht erfolgreich gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>frmImportStudents</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; holds no students to import: it needs a row of column headings and at least one row below it.</source>
+        <translation>Die Datei „%1“ enthält keine Schüler zum Importieren: Sie braucht eine Zeile mit Spaltenüberschriften und mindestens eine Zeile darunter.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is too large to import. Files of up to 1 GiB (uncompressed) are taken.</source>
+        <translation>Die Datei „%1“ ist zu groß zum Importieren. Dateien bis 1 GiB (unkomprimiert) werden angenommen.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; has more than %L2 rows. Please import it in parts.</source>
+        <translation>Die Datei „%1“ hat mehr als %L2 Zeilen. Bitte importieren Sie sie in Teilen.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an Excel workbook (.xlsx) that can be read.</source>
+        <translation>Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xlsx).</translation>
+    </message>
+    <message>
+        <source>The workbook &quot;%1&quot; is damaged and cannot be read (%2).</source>
+        <translation>Die Arbeitsmappe „%1“ ist beschädigt und kann nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: the quoted text that begins on line %2 is never closed.</source>
+        <translation>Die Datei „%1“ kann nicht gelesen werden: Der Text in Anführungszeichen, der in Zeile %2 beginnt, wird nie geschlossen.</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>Import Students</source>
+        <translation>Schüler importieren</translation>
+    </message>
+    <message>
+        <source>Student lists (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|All Files (*.*)|*.*</source>
+        <translation>Schülerlisten (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|Alle Dateien (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>The program&apos;s database cannot be imported, please choose another file</source>
+        <translation>Die Datenbank des Programms kann nicht importiert werden, bitte wählen Sie eine andere Datei</translation>
+    </message>
+    <message>
+        <source>Reading the file...</source>
+        <translation>Die Datei wird gelesen...</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>Skip rows that already exist (same names and date of birth)</source>
+        <translation>Vorhandene Zeilen überspringen (gleiche Namen und gleiches Geburtsdatum)</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1, rows to import: %L2. Choose the column for each field of the student&apos;s card; the fields on the left are needed.</source>
+        <translation>%1, zu importierende Zeilen: %L2. Wählen Sie für jedes Feld der Schülerkarte die Spalte; die Felder links werden benötigt.</translation>
+    </message>
+    <message>
+        <source>First rows of the file:</source>
+        <translation>Erste Zeilen der Datei:</translation>
+    </message>
+    <message>
+        <source>Please choose the column for: %1.</source>
+        <translation>Bitte wählen Sie die Spalte für: %1.</translation>
+    </message>
+    <message>
+        <source>Importing students...</source>
+        <translation>Schüler werden importiert...</translation>
+    </message>
+    <message>
+        <source>Students added: %L1
+Skipped because they already exist: %L2
+Rejected: %L3</source>
+        <translation>Hinzugefügte Schüler: %L1
+Übersprungen, weil schon vorhanden: %L2
+Abgelehnt: %L3</translation>
+    </message>
+    <message>
+        <source>
+
+Save a list of the rejected rows, with their line numbers and reasons?</source>
+        <translation>
+
+Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern?</translation>
+    </message>
+    <message>
+        <source>Save Rejected Rows</source>
+        <translation>Abgelehnte Zeilen speichern</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)|*.txt</source>
+        <translation>Textdateien (*.txt)|*.txt</translation>
+    </message>
+    <message>
+        <source>The list could not be written to &quot;%1&quot;: %2</source>
+        <translation>Die Liste konnte nicht nach „%1“ geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>frmSplash</name>
+    <message>
+        <source>Version 1.02</source>
+        <translation>Version 1.02</translation>
+    </message>
+    <message>
+        <source>Click to continue......</source>
+        <translation>Zum Fortfahren klicken......</translation>
+    </message>
+</context>
+<context>
+    <name>frmSysInfo</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>Systeminformationen</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Ambrix: version %1</source>
+        <translation>Ambrix: Version %1</translation>
+    </message>
+    <message>
+        <source>Operating system: %1 (%2 %3, %4)</source>
+        <translation>Betriebssystem: %1 (%2 %3, %4)</translation>
+    </message>
+    <message>
+        <source>Qt: %1 (built with %2)</source>
+        <translation>Qt: %1 (erstellt mit %2)</translation>
+    </message>
+    <message>
+        <source>SQLite: %1</source>
+        <translation>SQLite: %1</translation>
+    </message>
+    <message>
+        <source>libxlsxwriter: %1</source>
+        <translation>libxlsxwriter: %1</translation>
+    </message>
+    <message>
+        <source>Records file: %1</source>
+        <translation>Datendatei: %1</translation>
+    </message>
+    <message>
+        <source>Records file size: %1</source>
+        <translation>Größe der Datendatei: %1</translation>
+    </message>
+    <message>
+        <source>Settings file: %1</source>
+        <translation>Einstellungsdatei: %1</translation>
+    </message>
+    <message>
+        <source>Help page: %1</source>
+        <translation>Hilfeseite: %1</translation>
+    </message>
+    <message>
+        <source>Language: %1</source>
+        <translation>Sprache: %1</translation>
+    </message>
+</context>
+</TS>
