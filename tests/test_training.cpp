@@ -361,7 +361,7 @@ private slots:
         TestEnv env;
         auto db = env.open();
         Statement st(*db, QStringLiteral("EXPLAIN QUERY PLAN ") + StudentSignOffsSql(SignOffOrder(order)),
-                     {1});
+                     Params{{":Student_ID", 1}});
         QStringList plan;
         while (st.step())
             plan << st.text(3);

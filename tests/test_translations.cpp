@@ -6,16 +6,20 @@
 #include "helpers/TestEnv.h"
 #include "reference/frmAgencies.h"
 #include "reference/frmEditAgency.h"
+#include "students/Student_Input.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -187,6 +191,47 @@ private slots:
         QCOMPARE(findChildNamed<QPushButton>(about, "cmdSysInfo")->text(),
                  QStringLiteral("&Systeminformationen..."));
         saveScreenshot(about->parentWidget(), "about-de");
+    }
+
+    // The month box shows German names, and a German name (or its first three
+    // letters) is taken as that month.
+    void germanMonthNames_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("chosen from the list") << "März"
+                                              << "20030305";
+        QTest::newRow("first three letters") << "dez"
+                                             << "20031205";
+        QTest::newRow("a number") << "7"
+                                  << "20030705";
+        QTest::newRow("English still taken") << "May"
+                                             << "20030505";
+    }
+
+    void germanMonthNames()
+    {
+        QFETCH(QString, month);
+        QFETCH(QString, stored);
+        TestEnv env;
+        useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAddStudent")));
+        auto* form = main->findWindow<Student_Input>();
+        QVERIFY(form);
+        auto* months = findChildNamed<QComboBox>(form, "dobmonth");
+        QCOMPARE(months->itemText(2), QStringLiteral("März"));
+        QCOMPARE(months->itemText(11), QStringLiteral("Dezember"));
+        findChildNamed<QLineEdit>(form, "first_name")->setText("Jana");
+        findChildNamed<QLineEdit>(form, "last_name")->setText("Schmidt");
+        findChildNamed<QComboBox>(form, "dobday")->setEditText("5");
+        months->setEditText(month);
+        findChildNamed<QComboBox>(form, "dobyear")->setEditText("2003");
+        findChildNamed<QPlainTextEdit>(form, "address")->setPlainText("Hafenstraße 1");
+        findChildNamed<QLineEdit>(form, "country")->setText("Deutschland");
+        findChildNamed<QPushButton>(form, "btnSave")->click();
+        auto db = env.open();
+        QCOMPARE(db->scalar("SELECT Date_of_Birth FROM Students").toString(), stored);
     }
 
     void englishLoadsNothing()

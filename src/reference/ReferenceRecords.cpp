@@ -8,8 +8,8 @@ const ReferenceTable& AgencyTable()
     static const ReferenceTable t{
         QStringLiteral("Agencies"),
         QStringLiteral("SELECT ID, Name FROM Agencies ORDER BY Name COLLATE PERSON, ID"),
-        {QStringLiteral("SELECT 1 FROM Instructors WHERE Agency = ?1 LIMIT 1"),
-         QStringLiteral("SELECT 1 FROM Courses WHERE Agency = ?1 LIMIT 1")},
+        {QStringLiteral("SELECT 1 FROM Instructors WHERE Agency = :ID LIMIT 1"),
+         QStringLiteral("SELECT 1 FROM Courses WHERE Agency = :ID LIMIT 1")},
         QString()};
     return t;
 }
@@ -22,7 +22,7 @@ const ReferenceTable& CourseTable()
         QStringLiteral(
             "SELECT Courses.ID AS ID, Courses.Name AS CourseName, Agencies.Name AS AgencyName, "
             "Agencies.ID AS AgencyID FROM Agencies INNER JOIN Courses ON Agencies.ID = Courses.Agency"),
-        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Course_ID = ?1 LIMIT 1")},
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Course_ID = :ID LIMIT 1")},
         QStringLiteral("Agency")};
     return t;
 }
@@ -35,7 +35,7 @@ const ReferenceTable& InstructorTable()
             "SELECT Instructors.ID AS ID, Instructors.Instructor AS Instructor, Agencies.Name AS Name, "
             "Instructors.Agency_No AS Agency_No, Agencies.ID AS AgencyID "
             "FROM Agencies INNER JOIN Instructors ON Agencies.ID = Instructors.Agency"),
-        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Instructor_ID = ?1 LIMIT 1")},
+        {QStringLiteral("SELECT 1 FROM Student_Courses WHERE Instructor_ID = :ID LIMIT 1")},
         QStringLiteral("Agency")};
     return t;
 }
@@ -45,11 +45,14 @@ QVector<ReferenceRow> ReadReferenceRows(const ReferenceTable& t)
     auto db = OpenRecordStore();
     Statement q(*db, t.listQuery);
     QVector<ReferenceRow> rows;
+    // The other columns are the list's columns, in the query's order.
+    const int idColumn = q.column(QStringLiteral("ID"));
     while (q.step()) {
         ReferenceRow r;
-        r.id = qint32(q.integer(0));
-        for (int i = 1; i < q.columnCount(); ++i)
-            r.cells << q.text(i);
+        r.id = qint32(q.integer(idColumn));
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (i != idColumn)
+                r.cells << q.text(i);
         rows.append(std::move(r));
     }
     return rows;
@@ -67,7 +70,7 @@ namespace {
 bool inUse(Database& db, const ReferenceTable& t, qint32 id)
 {
     for (const QString& sql : t.inUseQueries) {
-        Statement q(db, sql, {id});
+        Statement q(db, sql, Params{{":ID", id}});
         if (q.step())
             return true;
     }
@@ -88,7 +91,8 @@ bool DeleteUnusedReference(const ReferenceTable& t, qint32 id)
     if (inUse(*db, t, id))
         return false;
     {
-        RecordSet rs(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {id});
+        RecordSet rs(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table),
+                     Params{{":ID", id}});
         rs.moveFirst();
         rs.deleteRow();
     }
@@ -103,13 +107,14 @@ ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, c
     Transaction tx(*db);
     for (const auto& [field, value] : values)
         if (!t.agencyField.isEmpty() && field.compare(t.agencyField, Qt::CaseInsensitive) == 0 &&
-            db->scalar(QStringLiteral("SELECT 1 FROM Agencies WHERE ID = ?1"), {value}).isNull())
+            db->scalar(QStringLiteral("SELECT 1 FROM Agencies WHERE ID = :ID"), Params{{":ID", value}})
+                .isNull())
             return ReferenceSave::AgencyGone;
     qint32 written = 0;
     {
-        RecordSet rs =
-            id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = ?1").arg(t.table), {*id})
-               : RecordSet::forTable(*db, t.table);
+        RecordSet rs = id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table),
+                                      Params{{":ID", *id}})
+                          : RecordSet::forTable(*db, t.table);
         if (id)
             rs.edit();
         else

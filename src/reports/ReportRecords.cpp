@@ -13,8 +13,11 @@ QVector<InstructorChoice> LoadReportInstructors()
                                "INNER JOIN Instructors ON Agencies.ID = Instructors.Agency "
                                "ORDER BY Instructors.Instructor"));
     QVector<InstructorChoice> result;
+    const int name = q.column(QStringLiteral("Instructor"));
+    const int id = q.column(QStringLiteral("ID"));
+    const int agency = q.column(QStringLiteral("Name"));
     while (q.step())
-        result.append({qint32(q.integer(1)), QStringLiteral("%1 (%2)").arg(q.text(0), q.text(2))});
+        result.append({qint32(q.integer(id)), QStringLiteral("%1 (%2)").arg(q.text(name), q.text(agency))});
     return result;
 }
 
@@ -28,28 +31,38 @@ QVector<SignOffRow> LoadSignOffs(const QDate& from, const QDate& to, qint32 inst
         "Agencies.Name AS AgencyName, d.Name AS CourseName, c.Instructor, c.Agency_No "
         "FROM Students AS a, Student_Courses AS b, Courses AS d, "
         "Agencies INNER JOIN Instructors AS c ON Agencies.ID = c.Agency "
-        "WHERE b.Date_Started >= ? AND b.Date_Started <= ? AND a.ID = b.Student_ID "
+        "WHERE b.Date_Started >= :From AND b.Date_Started <= :To AND a.ID = b.Student_ID "
         "AND b.Instructor_ID = c.ID AND b.Course_ID = d.ID");
-    QVariantList params = {DateKey(from).toLongLong(), DateKey(to).toLongLong()};
+    Params params{{":From", DateKey(from).toLongLong()}, {":To", DateKey(to).toLongLong()}};
     if (instructorId != kAllInstructors) {
-        sql += QStringLiteral(" AND c.ID = ?");
-        params << instructorId;
+        sql += QStringLiteral(" AND c.ID = :Instructor_ID");
+        params.add(QStringLiteral(":Instructor_ID"), instructorId);
     }
     sql += QStringLiteral(" ORDER BY b.Date_Started, b.ID");
     Statement q(*db, sql, params);
     QVector<SignOffRow> rows;
+    const int date = q.column(QStringLiteral("Date_Started"));
+    const int first = q.column(QStringLiteral("First_Name"));
+    const int last = q.column(QStringLiteral("Last_Name"));
+    const int email = q.column(QStringLiteral("Email_Address"));
+    const int telephone = q.column(QStringLiteral("Telephone"));
+    const int country = q.column(QStringLiteral("Country"));
+    const int agency = q.column(QStringLiteral("AgencyName"));
+    const int course = q.column(QStringLiteral("CourseName"));
+    const int instructor = q.column(QStringLiteral("Instructor"));
+    const int agencyNo = q.column(QStringLiteral("Agency_No"));
     while (q.step()) {
         SignOffRow r;
-        r.dateKey = q.text(0);
-        r.firstName = q.text(1);
-        r.lastName = q.text(2);
-        r.email = q.text(3);
-        r.telephone = q.text(4);
-        r.country = q.text(5);
-        r.agency = q.text(6);
-        r.course = q.text(7);
-        r.instructor = q.text(8);
-        r.agencyNo = q.text(9);
+        r.dateKey = q.text(date);
+        r.firstName = q.text(first);
+        r.lastName = q.text(last);
+        r.email = q.text(email);
+        r.telephone = q.text(telephone);
+        r.country = q.text(country);
+        r.agency = q.text(agency);
+        r.course = q.text(course);
+        r.instructor = q.text(instructor);
+        r.agencyNo = q.text(agencyNo);
         rows.append(r);
     }
     return rows;
@@ -59,8 +72,9 @@ QStringList ReadEmailAddresses(Database& db)
 {
     Statement q(db, QStringLiteral("SELECT email_address FROM students"));
     QStringList result;
+    const int email = q.column(QStringLiteral("Email_address"));
     while (q.step())
-        result << q.text(0);
+        result << q.text(email);
     return result;
 }
 

@@ -135,6 +135,21 @@ void Database::exec(const QString& sql, const QVariantList& params)
     }
 }
 
+void Database::exec(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql, params);
+    while (st.step()) {
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    Statement st(*this, sql, params);
+    if (!st.step())
+        return {};
+    return st.value(0);
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
     Statement st(*this, sql, params);
@@ -176,6 +191,26 @@ Statement::Statement(Database& db, const QString& sql, const QVariantList& param
     bind(params);
 }
 
+Statement::Statement(Database& db, const QString& sql, const Params& params) : m_db(db)
+{
+    const QByteArray s = sql.toUtf8();
+    db.check(sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr));
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    QVector<bool> given(count + 1, false);
+    for (const auto& [name, value] : params.values()) {
+        bind(name, value);
+        given[sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData())] = true;
+    }
+    // A parameter left out would silently be null.
+    for (int i = 1; i <= count; ++i)
+        if (!given.at(i)) {
+            const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+            throw StoreError(SQLITE_RANGE,
+                             QStringLiteral("No value was given for the statement's parameter %1.")
+                                 .arg(name ? QString::fromUtf8(name) : QString::number(i)));
+        }
+}
+
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
@@ -183,40 +218,49 @@ Statement::~Statement()
 
 void Statement::bind(const QVariantList& params)
 {
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        const int n = i + 1;
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, n);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc =
-                    sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_stmt, n, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-                break;
-            }
-            }
+    for (int i = 0; i < params.size(); ++i)
+        bindAt(i + 1, params.at(i));
+}
+
+void Statement::bind(const QString& name, const QVariant& value)
+{
+    const int n = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    if (n == 0)
+        throw StoreError(SQLITE_RANGE, QStringLiteral("The statement has no parameter %1.").arg(name));
+    bindAt(n, value);
+}
+
+void Statement::bindAt(int n, const QVariant& v)
+{
+    int rc;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, n);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, n, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, n, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
         }
-        m_db.check(rc);
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, n, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
     }
+    m_db.check(rc);
 }
 
 bool Statement::step()
@@ -255,6 +299,14 @@ int Statement::columnIndex(const QString& name) const
         if (bareName(columnName(i)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+int Statement::column(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw StoreError(SQLITE_ERROR, QStringLiteral("The query has no column %1.").arg(name));
+    return i;
 }
 
 QVariant Statement::value(int i) const
@@ -310,7 +362,16 @@ QByteArray Statement::blob(int i) const
 // ---------------------------------------------------------------- RecordSet
 
 RecordSet::RecordSet(Database& db, const QString& sql, const QVariantList& params)
-    : m_db(&db), m_stmt(std::make_unique<Statement>(db, sql, params))
+    : RecordSet(db, std::make_unique<Statement>(db, sql, params))
+{
+}
+
+RecordSet::RecordSet(Database& db, const QString& sql, const Params& params)
+    : RecordSet(db, std::make_unique<Statement>(db, sql, params))
+{
+}
+
+RecordSet::RecordSet(Database& db, std::unique_ptr<Statement> stmt) : m_db(&db), m_stmt(std::move(stmt))
 {
     // A query over one table can change and delete its rows: remember which.
     const int n = m_stmt->columnCount();

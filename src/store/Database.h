@@ -11,13 +11,31 @@
 #include <QVector>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// An error reported by the store: the engine's error number and its message.
+// Values bound by name, each name as the SQL spells it: Params{{":ID", id}}.
+// Written out as Params so that a braced list of values stays positional.
+class Params
+{
+public:
+    Params() = default;
+    Params(std::initializer_list<std::pair<QString, QVariant>> values) : m_values(values) {}
+    Params& add(const QString& name, const QVariant& value)
+    {
+        m_values.append({name, value});
+        return *this;
+    }
+    const QList<std::pair<QString, QVariant>>& values() const { return m_values; }
+
+private:
+    QList<std::pair<QString, QVariant>> m_values;
+};
+
 // A failure of the store. The store does not word messages for the user: a
 // message of its own is the English source text (marked with
 // QT_TRANSLATE_NOOP("StoreError", ...)) and its arguments, and the window that
@@ -70,8 +88,10 @@ public:
 
     // Runs one statement that returns no rows.
     void exec(const QString& sql, const QVariantList& params = {});
+    void exec(const QString& sql, const Params& params);
     // Runs a query and returns the first column of its first row (null when empty).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const Params& params);
     qint64 lastInsertId() const;
     int changes() const;
     // Replaces to's contents by a copy of every page of this file, through
@@ -96,6 +116,8 @@ class Statement
 {
 public:
     Statement(Database& db, const QString& sql, const QVariantList& params = {});
+    // Every named parameter of the SQL must be given, and only those.
+    Statement(Database& db, const QString& sql, const Params& params);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -108,6 +130,12 @@ public:
     // Column index by name: letter case ignored, a trailing ":N" that SQLite adds
     // to duplicate names ignored; -1 when absent.
     int columnIndex(const QString& name) const;
+    // The same, but a name the query lacks is an error: a misspelt column
+    // fails at once instead of reading nothing.
+    int column(const QString& name) const;
+    // Binds a value to a named parameter (":name") for the next run, after a
+    // reset(); an unknown name is an error.
+    void bind(const QString& name, const QVariant& value);
     QVariant value(int i) const;
     QString text(int i) const;
     // The column's text as SQLite holds it, valid until the next step.
@@ -120,6 +148,7 @@ public:
 
 private:
     void bind(const QVariantList& params);
+    void bindAt(int n, const QVariant& value);
     Database& m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -132,6 +161,7 @@ class RecordSet
 public:
     // Query form.
     RecordSet(Database& db, const QString& sql, const QVariantList& params = {});
+    RecordSet(Database& db, const QString& sql, const Params& params);
     // Table form, for adding rows.
     static RecordSet forTable(Database& db, const QString& table);
     RecordSet(RecordSet&&) noexcept;
@@ -163,6 +193,7 @@ private:
     {
     };
     RecordSet(Database& db, const QString& table, TableTag);
+    RecordSet(Database& db, std::unique_ptr<Statement> stmt);
     int indexOf(const QString& field) const;
     void loadTableColumns();
     qint64 currentId() const;

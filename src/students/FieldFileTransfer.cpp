@@ -57,8 +57,8 @@ QByteArray ReadPictureFile(const QString& path)
 
 void PhotoToField(Database& db, qint32 studentId, const PhotoFile& photo)
 {
-    db.exec(QStringLiteral("UPDATE Students SET photo = ?1, FileName = ?2 WHERE ID = ?3"),
-            {photo.bytes, photo.fileName, studentId});
+    db.exec(QStringLiteral("UPDATE Students SET photo = :photo, FileName = :FileName WHERE ID = :ID"),
+            Params{{":photo", photo.bytes}, {":FileName", photo.fileName}, {":ID", studentId}});
     if (db.changes() == 0)
         throw StudentGoneError(studentId);
 }
@@ -75,10 +75,10 @@ void FileToField(Database& db, qint32 studentId, const QString& path)
 
 void FieldToFile(Database& db, qint32 studentId, const QString& path)
 {
-    Statement st(db, QStringLiteral("SELECT photo FROM Students WHERE ID = ?1"), {studentId});
+    Statement st(db, QStringLiteral("SELECT photo FROM Students WHERE ID = :ID"), Params{{":ID", studentId}});
     if (!st.step())
         throw StudentGoneError(studentId);
-    const QByteArray bytes = st.blob(0);
+    const QByteArray bytes = st.blob(st.column(QStringLiteral("photo")));
     // Written beside the target and renamed over it, so that a failed write
     // never leaves half a picture under the name.
     ReplacementFile file(path);

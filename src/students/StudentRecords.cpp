@@ -25,13 +25,68 @@ QString flagText(bool on)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// The ten fields that every save writes, in the order of the statements below.
-QVariantList cardValues(const StudentCard& c)
+// The card's fields as stored, in one list: every save writes them, a load
+// reads them, and the seeds of tests and the benchmark add rows through them.
+// A new field of the card is one row here and its column in the schema.
+struct CardField
 {
-    return {c.firstName,         c.lastName,           c.dateOfBirth, c.address,
-            c.country,           c.telephone,          c.email,       c.comments.value_or(QString()),
-            flagText(c.medical), flagText(c.insurance)};
+    const char* column;
+    QVariant (*get)(const StudentCard&);
+    void (*set)(StudentCard&, const Statement&, int);
+};
+
+// Only the exact text "True" counts as yes.
+bool isYes(const Statement& st, int i)
+{
+    return st.utf8(i) == QByteArrayView("True");
 }
+
+const CardField kCardFields[] = {
+    {"First_Name", [](const StudentCard& c) -> QVariant { return c.firstName; },
+     [](StudentCard& c, const Statement& st, int i) { c.firstName = st.text(i); }},
+    {"Last_Name", [](const StudentCard& c) -> QVariant { return c.lastName; },
+     [](StudentCard& c, const Statement& st, int i) { c.lastName = st.text(i); }},
+    {"Date_of_Birth", [](const StudentCard& c) -> QVariant { return c.dateOfBirth; },
+     [](StudentCard& c, const Statement& st, int i) { c.dateOfBirth = st.text(i); }},
+    {"Address", [](const StudentCard& c) -> QVariant { return c.address; },
+     [](StudentCard& c, const Statement& st, int i) { c.address = st.text(i); }},
+    {"Country", [](const StudentCard& c) -> QVariant { return c.country; },
+     [](StudentCard& c, const Statement& st, int i) { c.country = st.text(i); }},
+    {"Telephone", [](const StudentCard& c) -> QVariant { return c.telephone; },
+     [](StudentCard& c, const Statement& st, int i) { c.telephone = st.text(i); }},
+    {"Email_address", [](const StudentCard& c) -> QVariant { return c.email; },
+     [](StudentCard& c, const Statement& st, int i) { c.email = st.text(i); }},
+    // Saves write empty text for an empty box; a null field reads as none.
+    {"Comments", [](const StudentCard& c) -> QVariant { return c.comments.value_or(QString()); },
+     [](StudentCard& c, const Statement& st, int i) {
+         c.comments = st.isNull(i) ? std::nullopt : std::optional<QString>(st.text(i));
+     }},
+    {"Medical", [](const StudentCard& c) -> QVariant { return flagText(c.medical); },
+     [](StudentCard& c, const Statement& st, int i) { c.medical = isYes(st, i); }},
+    {"Insurance", [](const StudentCard& c) -> QVariant { return flagText(c.insurance); },
+     [](StudentCard& c, const Statement& st, int i) { c.insurance = isYes(st, i); }},
+};
+
+QString parameter(const char* column)
+{
+    return QLatin1Char(':') + QLatin1String(column);
+}
+
+// "First_Name, Last_Name, ...", or with a pattern per column.
+QString cardColumns(const char* pattern = "%1")
+{
+    QStringList parts;
+    for (const CardField& f : kCardFields)
+        parts << QString::fromLatin1(pattern).arg(QLatin1String(f.column));
+    return parts.join(QLatin1String(", "));
+}
+
+void bindCard(Statement& st, const StudentCard& card)
+{
+    for (const CardField& f : kCardFields)
+        st.bind(parameter(f.column), f.get(card));
+}
+
 // First names, last names and countries repeat across thousands of students:
 // one shared string per value spares an allocation per cell.
 class TextPool
@@ -61,7 +116,7 @@ private:
 // whether anyone changed the row since a form loaded it.
 QByteArray rowStamp(Database& db, qint32 id)
 {
-    Statement st(db, QStringLiteral("SELECT * FROM Students WHERE ID = ?1"), {id});
+    Statement st(db, QStringLiteral("SELECT * FROM Students WHERE ID = :ID"), Params{{":ID", id}});
     if (!st.step())
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -87,16 +142,16 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
     // An empty box matches every name that has a value; the pattern need not
     // run on each row for that.
     QStringList conditions;
-    QVariantList patterns;
+    Params patterns;
     const std::pair<const char*, const QString*> boxes[] = {{"First_Name", &firstNameText},
                                                             {"Last_Name", &lastNameText}};
     for (const auto& [field, typed] : boxes) {
         if (typed->isEmpty()) {
             conditions << QStringLiteral("%1 IS NOT NULL").arg(QLatin1String(field));
         } else {
-            patterns << QStringLiteral("*%1*").arg(*typed);
-            conditions
-                << QStringLiteral("ambrix_like(?%1, %2)").arg(patterns.size()).arg(QLatin1String(field));
+            // The pattern's parameter is named after its column.
+            patterns.add(parameter(field), QStringLiteral("*%1*").arg(*typed));
+            conditions << QStringLiteral("ambrix_like(%1, %2)").arg(parameter(field), QLatin1String(field));
         }
     }
     Statement st(
@@ -106,9 +161,14 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
         patterns);
     QVector<StudentMatch> rows;
     TextPool pool;
+    const int id = st.column(QStringLiteral("ID"));
+    const int first = st.column(QStringLiteral("First_Name"));
+    const int last = st.column(QStringLiteral("Last_Name"));
+    const int born = st.column(QStringLiteral("Date_of_Birth"));
+    const int country = st.column(QStringLiteral("Country"));
     while (st.step()) {
-        rows.append({qint32(st.integer(0)), pool.text(st.utf8(1)), pool.text(st.utf8(2)), st.text(3),
-                     pool.text(st.utf8(4))});
+        rows.append({qint32(st.integer(id)), pool.text(st.utf8(first)), pool.text(st.utf8(last)),
+                     st.text(born), pool.text(st.utf8(country))});
         if (stop && stop->load(std::memory_order_relaxed))
             break;
     }
@@ -118,34 +178,23 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
 bool StudentExists(qint32 id)
 {
     auto db = OpenRecordStore();
-    return !db->scalar(QStringLiteral("SELECT 1 FROM Students WHERE ID = ?1"), {id}).isNull();
+    return !db->scalar(QStringLiteral("SELECT 1 FROM Students WHERE ID = :ID"), Params{{":ID", id}}).isNull();
 }
 
 namespace {
 std::optional<StudentCard> readCard(Database& db, qint32 id, bool withPhoto)
 {
     Statement st(db,
-                 QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                                "Email_address, Comments, Medical, Insurance%1 FROM Students WHERE ID = ?1")
-                     .arg(withPhoto ? QStringLiteral(", photo") : QString()),
-                 {id});
+                 QStringLiteral("SELECT %1%2 FROM Students WHERE ID = :ID")
+                     .arg(cardColumns(), withPhoto ? QStringLiteral(", photo") : QString()),
+                 Params{{":ID", id}});
     if (!st.step())
         return std::nullopt;
     StudentCard c;
-    c.firstName = st.text(0);
-    c.lastName = st.text(1);
-    c.dateOfBirth = st.text(2);
-    c.address = st.text(3);
-    c.country = st.text(4);
-    c.telephone = st.text(5);
-    c.email = st.text(6);
-    if (!st.isNull(7))
-        c.comments = st.text(7);
-    // Only the exact text "True" counts as yes.
-    c.medical = st.text(8) == QLatin1String("True");
-    c.insurance = st.text(9) == QLatin1String("True");
+    for (const CardField& f : kCardFields)
+        f.set(c, st, st.column(QLatin1String(f.column)));
     if (withPhoto)
-        c.photo = st.blob(10);
+        c.photo = st.blob(st.column(QStringLiteral("photo")));
     return c;
 }
 } // namespace
@@ -168,32 +217,50 @@ std::optional<StudentCard> LoadStudentText(qint32 id)
 QByteArray LoadStudentPhoto(qint32 id)
 {
     auto db = OpenRecordStore();
-    Statement st(*db, QStringLiteral("SELECT photo FROM Students WHERE ID = ?1"), {id});
-    return st.step() && !st.isNull(0) ? st.blob(0) : QByteArray();
+    Statement st(*db, QStringLiteral("SELECT photo FROM Students WHERE ID = :ID"), Params{{":ID", id}});
+    const int photo = st.column(QStringLiteral("photo"));
+    return st.step() && !st.isNull(photo) ? st.blob(photo) : QByteArray();
 }
 
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth)
 {
     auto db = OpenRecordStore();
-    Statement st(*db, QStringLiteral("SELECT First_Name, Last_Name FROM Students WHERE Date_of_Birth = ?1"),
-                 {dateOfBirth});
+    Statement st(
+        *db,
+        QStringLiteral("SELECT First_Name, Last_Name FROM Students WHERE Date_of_Birth = :Date_of_Birth"),
+        Params{{":Date_of_Birth", dateOfBirth}});
     const QString first = firstName.toCaseFolded();
     const QString last = lastName.toCaseFolded();
+    const int firstColumn = st.column(QStringLiteral("First_Name"));
+    const int lastColumn = st.column(QStringLiteral("Last_Name"));
     while (st.step())
-        if (st.text(0).toCaseFolded() == first && st.text(1).toCaseFolded() == last)
+        if (st.text(firstColumn).toCaseFolded() == first && st.text(lastColumn).toCaseFolded() == last)
             return true;
     return false;
+}
+
+qint32 InsertStudentRow(Database& db, const StudentCard& card)
+{
+    // The photo's column is written only when there are bytes: an empty one
+    // takes the column's default, an empty blob, never null.
+    const bool photo = !card.photo.isEmpty();
+    Statement st(db, QStringLiteral("INSERT INTO Students (%1%2) VALUES (%3%4)")
+                         .arg(cardColumns(), photo ? QStringLiteral(", photo") : QString(),
+                              cardColumns(":%1"), photo ? QStringLiteral(", :photo") : QString()));
+    bindCard(st, card);
+    if (photo)
+        st.bind(QStringLiteral(":photo"), card.photo);
+    st.step();
+    return qint32(db.lastInsertId());
 }
 
 qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo)
 {
     auto db = OpenRecordStore();
     Transaction tx(*db);
-    db->exec(QStringLiteral("INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                            "Telephone, Email_address, Comments, Medical, Insurance) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-             cardValues(card));
-    const qint32 id = qint32(db->lastInsertId());
+    StudentCard fields = card;
+    fields.photo.clear();
+    const qint32 id = InsertStudentRow(*db, fields);
     if (photo)
         PhotoToField(*db, id, *photo);
     tx.commit();
@@ -211,12 +278,10 @@ CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard
         throw StudentGoneError(id);
     if (now != loadedStamp)
         return CardSave::ChangedMeanwhile;
-    QVariantList values = cardValues(card);
-    values << id;
-    db->exec(QStringLiteral("UPDATE Students SET First_Name = ?1, Last_Name = ?2, Date_of_Birth = ?3, "
-                            "Address = ?4, Country = ?5, Telephone = ?6, Email_address = ?7, Comments = ?8, "
-                            "Medical = ?9, Insurance = ?10 WHERE ID = ?11"),
-             values);
+    Statement st(*db, QStringLiteral("UPDATE Students SET %1 WHERE ID = :ID").arg(cardColumns("%1 = :%1")));
+    bindCard(st, card);
+    st.bind(QStringLiteral(":ID"), id);
+    st.step();
     if (photo)
         PhotoToField(*db, id, *photo);
     tx.commit();
@@ -230,8 +295,9 @@ void DeleteStudent(qint32 id)
     // Both or neither: a failure between the two must not leave sign-offs of
     // a student who no longer exists.
     Transaction tx(*db);
-    db->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?1"), {id});
-    db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = ?1"), {id});
+    db->exec(QStringLiteral("DELETE FROM Students WHERE ID = :ID"), Params{{":ID", id}});
+    db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = :Student_ID"),
+             Params{{":Student_ID", id}});
     tx.commit();
     emit changeNotifier().studentDeleted(id);
 }

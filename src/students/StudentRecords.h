@@ -64,6 +64,12 @@ QByteArray LoadStudentPhoto(qint32 id);
 // ignored) and the same date of birth.
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
 
+// Adds a row with the card's fields and its photo bytes in db, in the
+// caller's transaction, and returns its ID. Every writer of new student rows
+// (the entry form, tests' seeds, the benchmark's generator) goes through it,
+// so that all write the same columns.
+qint32 InsertStudentRow(Database& db, const StudentCard& card);
+
 // Writes a new card and, when there is a photo, the photo into it, all or
 // nothing. Returns the new student's ID. The card's photo is not used.
 qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo);

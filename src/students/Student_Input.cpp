@@ -2,6 +2,7 @@
 #include "shell/Guard.h"
 #include "shell/LongText.h"
 #include "shell/Messages.h"
+#include "shell/MonthNames.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
@@ -86,7 +87,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
         // A typed text is read as typed; it never becomes a new entry.
         box->setInsertPolicy(QComboBox::NoInsert);
     }
-    dobmonth->addItems(MonthNames());
+    dobmonth->addItems(ShownMonthNames());
     address = named<QPlainTextEdit>(this, "address");
     address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -260,8 +261,8 @@ void Student_Input::uploadClicked()
 void Student_Input::saveClicked()
 {
     RunGuarded(this, [this] {
-        const std::optional<QDate> date =
-            ParseDateParts(dobday->currentText(), dobmonth->currentText(), dobyear->currentText());
+        const std::optional<QDate> date = ParseDateParts(
+            dobday->currentText(), MonthForDateCheck(dobmonth->currentText()), dobyear->currentText());
         // Texts of spaces count as filled: nothing is trimmed.
         const bool incomplete = first_name->text().isEmpty() || last_name->text().isEmpty() ||
                                 address->toPlainText().isEmpty() || country->text().isEmpty();

@@ -4,6 +4,7 @@
 #include "shell/Guard.h"
 #include "shell/ListView.h"
 #include "shell/Messages.h"
+#include "shell/MonthNames.h"
 #include "shell/Workflow.h"
 #include "store/ChangeNotifier.h"
 #include "store/DateKey.h"
@@ -73,7 +74,7 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
     coursename = makeCombo(this, "coursename", false);
     dateday = makeCombo(this, "dateday", true);
     datemonth = makeCombo(this, "datemonth", true);
-    datemonth->addItems(MonthNames());
+    datemonth->addItems(ShownMonthNames());
     dateyear = makeCombo(this, "dateyear", true);
     instructor = makeCombo(this, "instructor", false);
 
@@ -230,8 +231,8 @@ void Course_Input::Command1_Click()
             Msg::Warn(this, tr("Please make sure you have selected a course or instructor!"));
             return;
         }
-        const auto date =
-            ParseDateParts(dateday->currentText(), datemonth->currentText(), dateyear->currentText());
+        const auto date = ParseDateParts(dateday->currentText(), MonthForDateCheck(datemonth->currentText()),
+                                         dateyear->currentText());
         if (!date) {
             Msg::Refuse(this, tr("You have entered an incorrect date!"));
             return;

@@ -4,13 +4,16 @@
 #include "store/RecordStore.h"
 
 namespace {
-QVector<SignOffChoice> readSignOffChoices(const QString& sql, const QVariantList& params = {})
+// The query names its columns ID and Name.
+QVector<SignOffChoice> readSignOffChoices(const QString& sql, const Params& params)
 {
     auto db = OpenRecordStore();
     Statement st(*db, sql, params);
+    const int id = st.column(QStringLiteral("ID"));
+    const int name = st.column(QStringLiteral("Name"));
     QVector<SignOffChoice> result;
     while (st.step())
-        result.append(SignOffChoice{qint32(st.integer(0)), st.text(1)});
+        result.append(SignOffChoice{qint32(st.integer(id)), st.text(name)});
     return result;
 }
 } // namespace
@@ -18,15 +21,17 @@ QVector<SignOffChoice> readSignOffChoices(const QString& sql, const QVariantList
 QVector<SignOffChoice> SignOffCourses(qint32 agencyId)
 {
     return readSignOffChoices(
-        QStringLiteral("SELECT ID, Name FROM Courses WHERE Agency = ? ORDER BY Name COLLATE PERSON, ID"),
-        {agencyId});
+        QStringLiteral(
+            "SELECT ID, Name FROM Courses WHERE Agency = :Agency ORDER BY Name COLLATE PERSON, ID"),
+        Params{{":Agency", agencyId}});
 }
 
 QVector<SignOffChoice> SignOffInstructors(qint32 agencyId)
 {
-    return readSignOffChoices(QStringLiteral("SELECT ID, Instructor FROM Instructors WHERE Agency = ? "
-                                             "ORDER BY Instructor COLLATE PERSON, ID"),
-                              {agencyId});
+    return readSignOffChoices(
+        QStringLiteral("SELECT ID, Instructor AS Name FROM Instructors WHERE Agency = :Agency "
+                       "ORDER BY Instructor COLLATE PERSON, ID"),
+        Params{{":Agency", agencyId}});
 }
 
 QString StudentSignOffsSql(SignOffOrder order)
@@ -43,7 +48,7 @@ QString StudentSignOffsSql(SignOffOrder order)
                           "INNER JOIN Courses AS c ON c.ID = sc.Course_ID "
                           "INNER JOIN Instructors AS i ON i.ID = sc.Instructor_ID "
                           "INNER JOIN Agencies AS a ON a.ID = i.Agency "
-                          "WHERE sc.Student_ID = ? "
+                          "WHERE sc.Student_ID = :Student_ID "
                           "ORDER BY sc.Date_Started %1, sc.ID %1")
         .arg(direction);
 }
@@ -51,19 +56,36 @@ QString StudentSignOffsSql(SignOffOrder order)
 QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order)
 {
     auto db = OpenRecordStore();
-    Statement st(*db, StudentSignOffsSql(order), {studentId});
+    Statement st(*db, StudentSignOffsSql(order), Params{{":Student_ID", studentId}});
     QVector<SignOff> result;
+    const int id = st.column(QStringLiteral("ID"));
+    const int course = st.column(QStringLiteral("Name"));
+    const int date = st.column(QStringLiteral("Date_Started"));
+    const int instructor = st.column(QStringLiteral("Instructor"));
+    const int agencyNo = st.column(QStringLiteral("Agency_No"));
+    const int agency = st.column(QStringLiteral("AgencyName"));
     while (st.step()) {
         SignOff s;
-        s.id = qint32(st.integer(0));
-        s.course = st.text(1);
-        s.dateKey = st.text(2);
-        s.instructor = st.text(3);
-        s.agencyNo = st.text(4);
-        s.agency = st.text(5);
+        s.id = qint32(st.integer(id));
+        s.course = st.text(course);
+        s.dateKey = st.text(date);
+        s.instructor = st.text(instructor);
+        s.agencyNo = st.text(agencyNo);
+        s.agency = st.text(agency);
         result.append(s);
     }
     return result;
+}
+
+qint32 InsertSignOffRow(Database& db, const SignOffFields& f)
+{
+    db.exec(QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
+                           "VALUES (:Student_ID, :Course_ID, :Instructor_ID, :Date_Started)"),
+            Params{{":Student_ID", f.studentId},
+                   {":Course_ID", f.courseId},
+                   {":Instructor_ID", f.instructorId},
+                   {":Date_Started", f.dateKey}});
+    return qint32(db.lastInsertId());
 }
 
 SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
@@ -71,20 +93,16 @@ SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, co
     auto db = OpenRecordStore();
     Transaction tx(*db);
     auto missing = [&db](const char* sql, qint32 id) {
-        return db->scalar(QLatin1String(sql), {id}).isNull();
+        return db->scalar(QLatin1String(sql), Params{{":ID", id}}).isNull();
     };
-    if (missing("SELECT 1 FROM Students WHERE ID = ?", studentId))
+    if (missing("SELECT 1 FROM Students WHERE ID = :ID", studentId))
         return {SignOffAdd::Student};
-    if (missing("SELECT 1 FROM Courses WHERE ID = ?", courseId))
+    if (missing("SELECT 1 FROM Courses WHERE ID = :ID", courseId))
         return {SignOffAdd::Course};
-    if (missing("SELECT 1 FROM Instructors AS i INNER JOIN Agencies AS a ON a.ID = i.Agency WHERE i.ID = ?",
+    if (missing("SELECT 1 FROM Instructors AS i INNER JOIN Agencies AS a ON a.ID = i.Agency WHERE i.ID = :ID",
                 instructorId))
         return {SignOffAdd::Instructor};
-    db->exec(
-        QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                       "VALUES (?, ?, ?, ?)"),
-        {studentId, courseId, instructorId, DateKey(date).toLongLong()});
-    const qint32 id = qint32(db->lastInsertId());
+    const qint32 id = InsertSignOffRow(*db, {studentId, courseId, instructorId, DateKey(date).toLongLong()});
     tx.commit();
     emit changeNotifier().signOffsChanged(studentId);
     return {SignOffAdd::None, id};
@@ -97,6 +115,6 @@ void DeleteSignOffs(const QVector<qint32>& ids)
     auto db = OpenRecordStore();
     Transaction tx(*db);
     for (qint32 id : ids)
-        db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE ID = ?"), {id});
+        db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE ID = :ID"), Params{{":ID", id}});
     tx.commit();
 }

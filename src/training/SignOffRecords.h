@@ -3,6 +3,8 @@
 // instructor, on which date. The store side of the course editor and the
 // printed record; no widgets here.
 
+#include "store/Database.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -38,9 +40,22 @@ enum class SignOffOrder
     OldestFirst
 };
 QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order);
-// The query behind StudentSignOffs, one bound parameter (the student's ID).
+// The query behind StudentSignOffs, one bound parameter (:Student_ID).
 // It reads one student's rows through the index on (Student_ID, Date_Started).
 QString StudentSignOffsSql(SignOffOrder order);
+
+// The stored fields of a sign-off.
+struct SignOffFields
+{
+    qint32 studentId = 0;
+    qint32 courseId = 0;
+    qint32 instructorId = 0;
+    qint64 dateKey = 0; // yyyymmdd as a number
+};
+// Adds the row in db, in the caller's transaction, and returns its ID: the
+// one way new sign-off rows are written (the course editor, tests' seeds,
+// the benchmark's generator).
+qint32 InsertSignOffRow(Database& db, const SignOffFields& fields);
 
 // The outcome of adding a sign-off: the new row's ID, or which of the rows it
 // points to was deleted meanwhile (then nothing was written).
