@@ -138,6 +138,7 @@ CaseResult CaseImageHeaders(const Options& o);   // 11
 CaseResult CaseExportNames(const Options& o);    // 12
 CaseResult CaseTwoWriters(const Options& o);     // 13
 CaseResult CasePhotoDecoder(const Options& o);   // 14
+CaseResult CaseCraftedBackups(const Options& o); // 15
 
 // What the restore command does with a chosen backup: reads and checks it
 // once, then (the question answered Yes) puts it in place. Throws when the

@@ -89,6 +89,7 @@ int main(int argc, char** argv)
         {12, "exports of awkward names", CaseExportNames},
         {13, "two copies editing and deleting the same rows", CaseTwoWriters},
         {14, "photos through the decoder, mutated", CasePhotoDecoder},
+        {15, "crafted backups restored", CaseCraftedBackups},
     };
     int tried = 0;
     int lost = 0;
