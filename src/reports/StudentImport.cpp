@@ -187,6 +187,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
     ImportOutcome outcome;
     auto db = OpenRecordStore();
     Transaction tx(*db);
+    StudentRowWriter writer(*db);
 
     QSet<QString> existing;
     if (skipExisting) {
@@ -245,7 +246,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         card.comments = value[FieldComments];
         card.medical = ParseImportFlag(value[FieldMedical]);
         card.insurance = ParseImportFlag(value[FieldInsurance]);
-        outcome.addedIds.append(InsertStudentRow(*db, card));
+        outcome.addedIds.append(writer.add(card));
         ++outcome.added;
     }
     if (keepGoing && !keepGoing(total, total)) {
