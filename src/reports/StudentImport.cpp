@@ -196,6 +196,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
             existing.insert(DuplicateKey(st.text(0), st.text(1), st.text(2)));
     }
 
+    StudentRowWriter writer(*db);
     const qint64 total = table.rows.size();
     for (qint64 r = 0; r < total; ++r) {
         if (keepGoing && (r & 255) == 0 && !keepGoing(r, total)) {
