@@ -187,7 +187,6 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
     ImportOutcome outcome;
     auto db = OpenRecordStore();
     Transaction tx(*db);
-    StudentRowWriter writer(*db);
 
     QSet<QString> existing;
     if (skipExisting) {
