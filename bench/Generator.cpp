@@ -1,8 +1,8 @@
 #include "Generator.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
-
-#include <sqlite3.h>
+#include "students/StudentRecords.h"
+#include "training/SignOffRecords.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -24,12 +24,6 @@ const char* const kLast[] = {"Smith",        "García",    "Müller",   "Nowak",
                              "Yılmaz",       "Nguyễn",    "Andersen", "Brown",  "Lefèvre",   "Grünewald"};
 const char* const kCountries[] = {"Malta", "United Kingdom", "Deutschland", "España", "Ελλάδα", "Россия",
                                   "日本",  "Egypt",          "Norway",      "France", "Italia", "Türkiye"};
-
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw StoreError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
-}
 
 // A real JPEG of roughly the wanted size: noise compresses badly, so the
 // size follows the pixel count.
@@ -76,7 +70,6 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
 {
     CreateRecordStore(path);
     Database database(path);
-    sqlite3* db = database.handle();
     QRandomGenerator rng(20261213);
     database.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     database.exec(QStringLiteral("BEGIN"));
@@ -90,92 +83,66 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
         }
     }
 
-    sqlite3_stmt* st = nullptr;
-    check(db,
-          sqlite3_prepare_v2(db,
-                             "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                             "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &st, nullptr));
     QByteArray bigPhoto;
     if (spec.bigPhotoBytes > 0)
         bigPhoto = makeJpeg(spec.bigPhotoBytes, 777);
-    for (int i = 1; i <= spec.students; ++i) {
-        const QByteArray first = pick(rng, kFirst, int(std::size(kFirst))).toUtf8();
-        const QByteArray last = pick(rng, kLast, int(std::size(kLast))).toUtf8();
-        const QByteArray dob = dateKey(rng, 1940, 65).toUtf8();
-        const QByteArray address = QStringLiteral("%1 Harbour Road\nSliema").arg(i).toUtf8();
-        const QByteArray country = pick(rng, kCountries, int(std::size(kCountries))).toUtf8();
-        const QByteArray tel = QStringLiteral("+356 21%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray email = QStringLiteral("student%1@example.org").arg(i).toUtf8();
-        const QByteArray comments = (i % 3 == 0) ? QByteArray("Prefers morning dives.") : QByteArray();
-        const QByteArray* photo = nullptr;
-        if (i == 2 && !bigPhoto.isEmpty())
-            photo = &bigPhoto;
-        else if (spec.photoEvery > 0 && i % spec.photoEvery == 0)
-            photo = &photos[rng.bounded(int(photos.size()))];
-        sqlite3_bind_text(st, 1, first.constData(), int(first.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, last.constData(), int(last.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, dob.constData(), int(dob.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 4, address.constData(), int(address.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, country.constData(), int(country.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 6, tel.constData(), int(tel.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 7, email.constData(), int(email.size()), SQLITE_TRANSIENT);
-        if (comments.isEmpty())
-            sqlite3_bind_null(st, 8);
-        else
-            sqlite3_bind_text(st, 8, comments.constData(), int(comments.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 9, (i % 7 == 0) ? "True" : "False", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 10, (i % 2 == 0) ? "True" : "False", -1, SQLITE_STATIC);
-        if (photo)
-            sqlite3_bind_blob(st, 11, photo->constData(), int(photo->size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_zeroblob(st, 11, 0);
-        sqlite3_bind_text(st, 12, photo ? "photo.jpg" : "", -1, SQLITE_STATIC);
-        check(db, sqlite3_step(st));
-        sqlite3_reset(st);
+    {
+        // The records code's own writer: the generated rows have the columns
+        // the program writes.
+        StudentRowWriter writer(database);
+        for (int i = 1; i <= spec.students; ++i) {
+            StudentCard card;
+            card.firstName = pick(rng, kFirst, int(std::size(kFirst)));
+            card.lastName = pick(rng, kLast, int(std::size(kLast)));
+            card.dateOfBirth = dateKey(rng, 1940, 65);
+            card.address = QStringLiteral("%1 Harbour Road\nSliema").arg(i);
+            card.country = pick(rng, kCountries, int(std::size(kCountries)));
+            card.telephone = QStringLiteral("+356 21%1").arg(i, 6, 10, QLatin1Char('0'));
+            card.email = QStringLiteral("student%1@example.org").arg(i);
+            if (i % 3 == 0)
+                card.comments = QStringLiteral("Prefers morning dives.");
+            card.medical = i % 7 == 0;
+            card.insurance = i % 2 == 0;
+            if (i == 2 && !bigPhoto.isEmpty())
+                card.photo = bigPhoto;
+            else if (spec.photoEvery > 0 && i % spec.photoEvery == 0)
+                card.photo = photos[rng.bounded(int(photos.size()))];
+            writer.add(card, card.photo.isEmpty() ? QString() : QStringLiteral("photo.jpg"));
+        }
     }
-    sqlite3_finalize(st);
 
     for (int a = 1; a <= spec.agencies; ++a)
-        database.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (?)"),
-                      {QStringLiteral("Agency %1").arg(a)});
+        database.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (:Name)"),
+                      Params{{":Name", QStringLiteral("Agency %1").arg(a)}});
     QVector<int> courseAgency(spec.courses + 1);
     for (int c = 1; c <= spec.courses; ++c) {
         courseAgency[c] = 1 + (c - 1) % spec.agencies;
-        database.exec(QStringLiteral("INSERT INTO Courses (Name, Agency) VALUES (?, ?)"),
-                      {QStringLiteral("Course %1 Open Water Level %2").arg(c).arg(c % 7), courseAgency[c]});
+        database.exec(QStringLiteral("INSERT INTO Courses (Name, Agency) VALUES (:Name, :Agency)"),
+                      Params{{":Name", QStringLiteral("Course %1 Open Water Level %2").arg(c).arg(c % 7)},
+                             {":Agency", courseAgency[c]}});
     }
     QVector<QVector<int>> instructorsOf(spec.agencies + 1);
     for (int n = 1; n <= spec.instructors; ++n) {
         const int agency = 1 + (n - 1) % spec.agencies;
         instructorsOf[agency] << n;
-        database.exec(
-            QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES (?, ?, ?)"),
-            {QStringLiteral("Instructor %1").arg(n), QStringLiteral("AG-%1").arg(n * 37), agency});
+        database.exec(QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES "
+                                     "(:Instructor, :Agency_No, :Agency)"),
+                      Params{{":Instructor", QStringLiteral("Instructor %1").arg(n)},
+                             {":Agency_No", QStringLiteral("AG-%1").arg(n * 37)},
+                             {":Agency", agency}});
     }
 
-    check(db, sqlite3_prepare_v2(
-                  db,
-                  "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                  "VALUES (?,?,?,?)",
-                  -1, &st, nullptr));
     const int firstYear = 2026 - spec.years;
+    SignOffRowWriter signOffs(database);
     auto addSignOff = [&](int student) {
         const int course = 1 + rng.bounded(spec.courses);
         const auto& pool = instructorsOf[courseAgency[course]];
         const int instructor = pool.isEmpty() ? 1 : pool[rng.bounded(int(pool.size()))];
-        sqlite3_bind_int(st, 1, student);
-        sqlite3_bind_int(st, 2, course);
-        sqlite3_bind_int(st, 3, instructor);
-        sqlite3_bind_int64(st, 4, dateKey(rng, firstYear, spec.years).toLongLong());
-        check(db, sqlite3_step(st));
-        sqlite3_reset(st);
+        signOffs.add({student, course, instructor, dateKey(rng, firstYear, spec.years).toLongLong()});
     };
     for (int i = 0; i < spec.focusSignOffs; ++i)
         addSignOff(1);
     for (int i = spec.focusSignOffs; i < spec.signOffs; ++i)
         addSignOff(2 + rng.bounded(std::max(1, spec.students - 1)));
-    sqlite3_finalize(st);
     database.exec(QStringLiteral("COMMIT"));
 }

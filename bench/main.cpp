@@ -590,7 +590,29 @@ QString importCsv(const QString& work)
     return csv;
 }
 
-void ratioFigures(const QString& dir, int pairs, MainWindow* main)
+// Start-up to the main window showing the count. Measured before the main
+// window of the other figures exists: each start makes its window the frame's.
+Row startUpFigure(const QString& dir, int pairs)
+{
+    auto startUp = [&](const char* set) {
+        useDataSet(dir, set);
+        return timeMs([&] {
+            auto* m = new MainWindow();
+            m->show();
+            QApplication::processEvents();
+            delete m;
+        });
+    };
+    Row r(QStringLiteral("Start-up to the main window with the count, 100,000 students"),
+          QStringLiteral("empty records file"),
+          runPairs(
+              pairs, [&] { return startUp("main"); }, [&] { return startUp("empty"); }),
+          1.5);
+    useDataSet(dir, "main");
+    return r;
+}
+
+void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& startUp)
 {
     std::vector<Row> rows;
     const QString mainDb = storeIn(dir, "main");
@@ -609,7 +631,7 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
         auto product = [&] { return timeMs([&] { clickSearch(search, typed); }); };
         Row inProcess{figure, QStringLiteral("C API, in process"),
                       runPairs(pairs, product, [&] { return timeMs([&] { searchAnchor(mainDb, typed); }); }),
-                      3, QStringLiteral("the anchor does not fold case nor fill a list")};
+                      2, QStringLiteral("each cell made a text, as a list needs it")};
         rows.push_back(inProcess);
         const QString toolSql =
             typed.isEmpty()
@@ -623,7 +645,7 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
                      [&] {
                          return timeMs([&] { runCommand(QStringLiteral("sqlite3"), {mainDb, toolSql}); });
                      }),
-            2};
+            2, QStringLiteral("prints to nowhere and fills no list")};
         rows.push_back(tool);
     }
     main->unloadWindow<Student_Search>();
@@ -696,25 +718,27 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
                      QLatin1Char('\n'))
                         .toUtf8());
         f.close();
-        rows.push_back({QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(sample.size()),
-                        QStringLiteral("Python XlsxWriter, flushed"),
-                        runPairs(
-                            pairs,
-                            [&] {
-                                return timeMs([&] {
-                                    WriteCoursesCompletedWorkbook(work + QStringLiteral("/ours.xlsx"),
-                                                                  rangeText,
-                                                                  LoadSignOffs(from, to, kAllInstructors));
-                                });
-                            },
-                            [&] {
-                                return timeMs([&] {
-                                    runCommand(QStringLiteral("/usr/bin/python3"),
-                                               {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), tsv,
-                                                work + QStringLiteral("/theirs.xlsx")});
-                                });
-                            }),
-                        0.5});
+        rows.push_back(
+            {QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(sample.size()),
+             QStringLiteral("Python XlsxWriter, flushed"),
+             runPairs(
+                 pairs,
+                 [&] {
+                     return timeMs([&] {
+                         WriteCoursesCompletedWorkbook(work + QStringLiteral("/ours.xlsx"), rangeText,
+                                                       LoadSignOffs(from, to, kAllInstructors));
+                     });
+                 },
+                 [&] {
+                     return timeMs([&] {
+                         runCommand(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), tsv,
+                                     work + QStringLiteral("/theirs.xlsx")});
+                     });
+                 }),
+             0.5,
+             QStringLiteral(
+                 "the program runs the query too; the anchor reads its cells from a prepared file")});
     }
 
     // E-mail list of every student, flushed to disk by both.
@@ -747,7 +771,9 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
                               flushFile(dest);
                           });
                       }),
-             2});
+             0,
+             QStringLiteral(
+                 "writes the stored bytes as they are, no text made; goal set against the C API anchor")});
     }
 
     // Backup of the 500 MB records file, warm and cold.
@@ -776,17 +802,20 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
                                          return timeMs([&] { copyAnchor(source, theirs); });
                                      }),
                             1.5});
-            rows.push_back({QStringLiteral("Backup of a %1 MB records file, %2").arg(size, when),
-                            QStringLiteral("cp, then fsync"),
-                            runPairs(pairs, product,
-                                     [&] {
-                                         prepare(theirs);
-                                         return timeMs([&] {
-                                             runCommand(QStringLiteral("cp"), {source, theirs});
-                                             flushFile(theirs);
-                                         });
-                                     }),
-                            1.5});
+            rows.push_back(
+                {QStringLiteral("Backup of a %1 MB records file, %2").arg(size, when),
+                 QStringLiteral("cp, then fsync"),
+                 runPairs(pairs, product,
+                          [&] {
+                              prepare(theirs);
+                              return timeMs([&] {
+                                  runCommand(QStringLiteral("cp"), {source, theirs});
+                                  flushFile(theirs);
+                              });
+                          }),
+                 0,
+                 QStringLiteral(
+                     "cp copies inside the kernel; goal set against the read, write, fsync anchor")});
         }
         QFile::remove(ours);
         QFile::remove(theirs);
@@ -800,49 +829,32 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main)
         const QString csv = importCsv(work);
         const QString ours = folder + DefaultDatabaseFileName();
         const QString theirs = folder + QStringLiteral("/anchor.db");
-        rows.push_back({QStringLiteral("Import of a 10,000-row CSV of students"),
-                        QStringLiteral("sqlite3 tool .import"),
-                        runPairs(
-                            pairs,
-                            [&] {
-                                QFile::remove(ours);
-                                CreateRecordStore(ours);
-                                appState().ProgramFolder = folder;
-                                return timeMs([&] {
-                                    const ImportTable table = ReadImportFile(csv);
-                                    ImportStudents(table, GuessImportMapping(table.headers), true);
-                                });
-                            },
-                            [&] {
-                                QFile::remove(theirs);
-                                return timeMs([&] {
-                                    runCommand(QStringLiteral("sqlite3"),
-                                               {QStringLiteral("-csv"), theirs,
-                                                QStringLiteral(".import %1 Students").arg(csv)});
-                                });
-                            }),
-                        3});
+        rows.push_back(
+            {QStringLiteral("Import of a 10,000-row CSV of students"), QStringLiteral("sqlite3 tool .import"),
+             runPairs(
+                 pairs,
+                 [&] {
+                     QFile::remove(ours);
+                     CreateRecordStore(ours);
+                     appState().ProgramFolder = folder;
+                     return timeMs([&] {
+                         const ImportTable table = ReadImportFile(csv);
+                         ImportStudents(table, GuessImportMapping(table.headers), true);
+                     });
+                 },
+                 [&] {
+                     QFile::remove(theirs);
+                     return timeMs([&] {
+                         runCommand(QStringLiteral("sqlite3"),
+                                    {QStringLiteral("-csv"), theirs,
+                                     QStringLiteral(".import %1 Students").arg(csv)});
+                     });
+                 }),
+             3, QStringLiteral("the tool reads no dates, looks up no duplicates and checks nothing")});
         useDataSet(dir, "main");
     }
 
-    // Start-up to the main window showing the count.
-    {
-        auto startUp = [&](const char* set) {
-            useDataSet(dir, set);
-            return timeMs([&] {
-                auto* m = new MainWindow();
-                m->show();
-                QApplication::processEvents();
-                delete m;
-            });
-        };
-        rows.push_back({QStringLiteral("Start-up to the main window with the count, 100,000 students"),
-                        QStringLiteral("empty records file"),
-                        runPairs(
-                            pairs, [&] { return startUp("main"); }, [&] { return startUp("empty"); }),
-                        1.5});
-        useDataSet(dir, "main");
-    }
+    rows.push_back(startUp);
     printRatioTable(rows);
 
     // Peak memory, each in a process of its own.
@@ -926,7 +938,8 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
                    [main] { menuAction(main, "mnuBackup")->trigger(); },
                    {},
                    backup,
-                   true});
+                   true,
+                   [backup] { QFile::remove(backup); }});
     ops.push_back({QStringLiteral("Restore of that backup"),
                    "backup500",
                    [main] { menuAction(main, "mnuRestore")->trigger(); },
@@ -1014,12 +1027,13 @@ int run(const QString& dir, int pairs)
                   "run (dropping the whole cache is not allowed here).")
         << "\n\n";
     out.flush();
+    const Row startUp = startUpFigure(dir, pairs);
     useDataSet(dir, "main");
     auto* main = new MainWindow();
     main->resize(1280, 900);
     main->show();
     QApplication::processEvents();
-    ratioFigures(dir, pairs, main);
+    ratioFigures(dir, pairs, main, startUp);
     responsiveness(dir, main, 3);
     out << "\nTaken with load average " << loadAverage() << " at the end." << Qt::endl;
     delete main;

@@ -3,6 +3,8 @@
 #include "store/AppState.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
+#include "students/StudentRecords.h"
+#include "training/SignOffRecords.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -72,34 +74,41 @@ void SeedRecords(const QString& storePath, const QString& tag, int students, int
 {
     Database db(storePath);
     Transaction tx(db);
-    for (int i = 1; i <= students; ++i) {
-        const QString name = tag + QString::number(i);
-        db.exec(QStringLiteral(
-                    "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, "
-                    "Telephone, Email_address, Comments, Medical, Insurance, photo, FileName) "
-                    "VALUES (?1, ?2, '19800305', ?3, 'Malta', '123', ?4, ?5, 'False', 'True', ?6, ?7)"),
-                {name, name, QStringLiteral("%1 Harbour Road").arg(i),
-                 name.toLower() + QStringLiteral("@example.org"), QStringLiteral("Seeded as %1").arg(name),
-                 PhotoBytes(i, photoBytes), QStringLiteral("%1.jpg").arg(name)});
+    {
+        StudentRowWriter writer(db);
+        for (int i = 1; i <= students; ++i) {
+            const QString name = tag + QString::number(i);
+            StudentCard card;
+            card.firstName = name;
+            card.lastName = name;
+            card.dateOfBirth = QStringLiteral("19800305");
+            card.address = QStringLiteral("%1 Harbour Road").arg(i);
+            card.country = QStringLiteral("Malta");
+            card.telephone = QStringLiteral("123");
+            card.email = name.toLower() + QStringLiteral("@example.org");
+            card.comments = QStringLiteral("Seeded as %1").arg(name);
+            card.insurance = true;
+            card.photo = PhotoBytes(i, photoBytes);
+            writer.add(card, QStringLiteral("%1.jpg").arg(name));
+        }
     }
     if (signOffs > 0) {
-        db.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (?1)"), {tag + QStringLiteral(" Agency")});
-        const qint64 agency = db.lastInsertId();
-        db.exec(QStringLiteral("INSERT INTO Courses (Name, Agency) VALUES (?1, ?2)"),
-                {tag + QStringLiteral(" Open Water"), agency});
-        const qint64 course = db.lastInsertId();
-        db.exec(
-            QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) VALUES (?1, '42', ?2)"),
-            {tag + QStringLiteral(" Instructor"), agency});
-        const qint64 instructor = db.lastInsertId();
+        db.exec(QStringLiteral("INSERT INTO Agencies (Name) VALUES (:Name)"),
+                Params{{":Name", tag + QStringLiteral(" Agency")}});
+        const qint32 agency = qint32(db.lastInsertId());
+        db.exec(QStringLiteral("INSERT INTO Courses (Name, Agency) VALUES (:Name, :Agency)"),
+                Params{{":Name", tag + QStringLiteral(" Open Water")}, {":Agency", agency}});
+        const qint32 course = qint32(db.lastInsertId());
+        db.exec(QStringLiteral("INSERT INTO Instructors (Instructor, Agency_No, Agency) "
+                               "VALUES (:Instructor, '42', :Agency)"),
+                Params{{":Instructor", tag + QStringLiteral(" Instructor")}, {":Agency", agency}});
+        const qint32 instructor = qint32(db.lastInsertId());
         const QDate today = QDate::currentDate();
+        SignOffRowWriter writer(db);
         for (int i = 0; i < signOffs; ++i) {
             const QDate d = today.addDays(-(i % 20));
-            db.exec(QStringLiteral(
-                        "INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                        "VALUES (?1, ?2, ?3, ?4)"),
-                    {qint64(1 + i % qMax(1, students)), course, instructor,
-                     qint64(d.year() * 10000 + d.month() * 100 + d.day())});
+            writer.add({1 + i % qMax(1, students), course, instructor,
+                        qint64(d.year() * 10000 + d.month() * 100 + d.day())});
         }
     }
     tx.commit();

@@ -580,6 +580,28 @@ private slots:
         QCOMPARE(Dump(env.storePath()), expected);
     }
 
+    // Another copy of the program that starts while the question shows
+    // clears away only what stopped restores left, not this one's records.
+    void anotherStartDuringTheQuestionLeavesTheRestoreAlone()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QString backup =
+            MakeOtherStore(env.folder() + QStringLiteral("/backup.mdb"), QStringLiteral("Olga"));
+        const QStringList expected = Dump(backup);
+        const QString stale = env.folder() + QStringLiteral("/.ambrix.mdb.restore-stale1");
+        QVERIFY(QDir().mkdir(stale));
+        WriteBytes(stale + QStringLiteral("/ambrix.mdb"), QByteArray("half made"));
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        dialogs.file(backup).button(QMessageBox::Yes, [] { RemoveRestoreLeftovers(); });
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.texts().size(), 2);
+        QCOMPARE(Dump(env.storePath()), expected);
+        QVERIFY(!QFileInfo::exists(stale));
+    }
+
     // A restore killed at any moment leaves the old records or the new, in
     // rollback-journal mode, and nothing that the next start trips over.
     void restoreKilledLeavesOldOrNewRecords()

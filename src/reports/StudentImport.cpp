@@ -2,12 +2,11 @@
 #include "store/DateKey.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
+#include "students/StudentRecords.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSet>
-
-#include <sqlite3.h>
 
 namespace {
 struct FieldInfo
@@ -180,32 +179,6 @@ QString DuplicateKey(const QString& first, const QString& last, const QString& d
 {
     return dob + QChar(0) + first.toCaseFolded() + QChar(0) + last.toCaseFolded();
 }
-
-class Insert
-{
-public:
-    Insert(Database& db, const char* sql) : m_db(db)
-    {
-        db.check(sqlite3_prepare_v2(db.handle(), sql, -1, &m_st, nullptr));
-    }
-    ~Insert() { sqlite3_finalize(m_st); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-    void bind(int i, const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        m_db.check(sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
-    }
-    void run()
-    {
-        m_db.check(sqlite3_step(m_st));
-        sqlite3_reset(m_st);
-    }
-
-private:
-    Database& m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
 } // namespace
 
 ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapping, bool skipExisting,
@@ -222,10 +195,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
             existing.insert(DuplicateKey(st.text(0), st.text(1), st.text(2)));
     }
 
-    Insert insert(*db,
-                  "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                  "Email_address, Comments, Medical, Insurance) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    StudentRowWriter writer(*db);
     const qint64 total = table.rows.size();
     for (qint64 r = 0; r < total; ++r) {
         if (keepGoing && (r & 255) == 0 && !keepGoing(r, total)) {
@@ -265,20 +235,18 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
             }
             existing.insert(key);
         }
-        insert.bind(1, value[FieldFirstName]);
-        insert.bind(2, value[FieldLastName]);
-        insert.bind(3, dateKey);
-        insert.bind(4, value[FieldAddress]);
-        insert.bind(5, value[FieldCountry]);
-        insert.bind(6, value[FieldTelephone]);
-        insert.bind(7, value[FieldEmail]);
-        insert.bind(8, value[FieldComments]);
-        insert.bind(9,
-                    ParseImportFlag(value[FieldMedical]) ? QStringLiteral("True") : QStringLiteral("False"));
-        insert.bind(10, ParseImportFlag(value[FieldInsurance]) ? QStringLiteral("True")
-                                                               : QStringLiteral("False"));
-        insert.run();
-        outcome.addedIds.append(qint32(db->lastInsertId()));
+        StudentCard card;
+        card.firstName = value[FieldFirstName];
+        card.lastName = value[FieldLastName];
+        card.dateOfBirth = dateKey;
+        card.address = value[FieldAddress];
+        card.country = value[FieldCountry];
+        card.telephone = value[FieldTelephone];
+        card.email = value[FieldEmail];
+        card.comments = value[FieldComments];
+        card.medical = ParseImportFlag(value[FieldMedical]);
+        card.insurance = ParseImportFlag(value[FieldInsurance]);
+        outcome.addedIds.append(writer.add(card));
         ++outcome.added;
     }
     if (keepGoing && !keepGoing(total, total)) {

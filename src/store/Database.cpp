@@ -222,12 +222,17 @@ void Statement::bind(const QVariantList& params)
         bindAt(i + 1, params.at(i));
 }
 
-void Statement::bind(const QString& name, const QVariant& value)
+int Statement::parameter(const QString& name) const
 {
     const int n = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
     if (n == 0)
         throw StoreError(SQLITE_RANGE, QStringLiteral("The statement has no parameter %1.").arg(name));
-    bindAt(n, value);
+    return n;
+}
+
+void Statement::bind(const QString& name, const QVariant& value)
+{
+    bindAt(parameter(name), value);
 }
 
 void Statement::bindAt(int n, const QVariant& v)

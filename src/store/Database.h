@@ -136,6 +136,10 @@ public:
     // Binds a value to a named parameter (":name") for the next run, after a
     // reset(); an unknown name is an error.
     void bind(const QString& name, const QVariant& value);
+    // The index of a named parameter, for statements run many times; an
+    // unknown name is an error.
+    int parameter(const QString& name) const;
+    void bindIndex(int index, const QVariant& value) { bindAt(index, value); }
     QVariant value(int i) const;
     QString text(int i) const;
     // The column's text as SQLite holds it, valid until the next step.

@@ -56,8 +56,10 @@ const CardField kCardFields[] = {
      [](StudentCard& c, const Statement& st, int i) { c.telephone = st.text(i); }},
     {"Email_address", [](const StudentCard& c) -> QVariant { return c.email; },
      [](StudentCard& c, const Statement& st, int i) { c.email = st.text(i); }},
-    // Saves write empty text for an empty box; a null field reads as none.
-    {"Comments", [](const StudentCard& c) -> QVariant { return c.comments.value_or(QString()); },
+    // The form writes empty text for an empty box; none is null, as a null
+    // field reads.
+    {"Comments",
+     [](const StudentCard& c) -> QVariant { return c.comments ? QVariant(*c.comments) : QVariant(); },
      [](StudentCard& c, const Statement& st, int i) {
          c.comments = st.isNull(i) ? std::nullopt : std::optional<QString>(st.text(i));
      }},
@@ -239,19 +241,31 @@ bool SameStudentExists(const QString& firstName, const QString& lastName, const 
     return false;
 }
 
-qint32 InsertStudentRow(Database& db, const StudentCard& card)
+StudentRowWriter::StudentRowWriter(Database& db)
+    : m_db(db),
+      m_insert(std::make_unique<Statement>(
+          db, QStringLiteral("INSERT INTO Students (%1, photo, FileName) VALUES (%2, :photo, :FileName)")
+                  .arg(cardColumns(), cardColumns(":%1"))))
 {
-    // The photo's column is written only when there are bytes: an empty one
-    // takes the column's default, an empty blob, never null.
-    const bool photo = !card.photo.isEmpty();
-    Statement st(db, QStringLiteral("INSERT INTO Students (%1%2) VALUES (%3%4)")
-                         .arg(cardColumns(), photo ? QStringLiteral(", photo") : QString(),
-                              cardColumns(":%1"), photo ? QStringLiteral(", :photo") : QString()));
-    bindCard(st, card);
-    if (photo)
-        st.bind(QStringLiteral(":photo"), card.photo);
-    st.step();
-    return qint32(db.lastInsertId());
+    for (const CardField& f : kCardFields)
+        m_fields.push_back(m_insert->parameter(parameter(f.column)));
+    m_photo = m_insert->parameter(QStringLiteral(":photo"));
+    m_fileName = m_insert->parameter(QStringLiteral(":FileName"));
+}
+
+StudentRowWriter::~StudentRowWriter() = default;
+
+qint32 StudentRowWriter::add(const StudentCard& card, const QString& photoFileName)
+{
+    m_insert->reset();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_insert->bindIndex(m_fields[i], kCardFields[i].get(card));
+    // No photo is an empty blob, never null: readers take the length for
+    // whether there is one.
+    m_insert->bindIndex(m_photo, card.photo.isEmpty() ? QByteArray("") : card.photo);
+    m_insert->bindIndex(m_fileName, photoFileName.isEmpty() ? QVariant() : QVariant(photoFileName));
+    m_insert->step();
+    return qint32(m_db.lastInsertId());
 }
 
 qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo)
@@ -260,7 +274,7 @@ qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo
     Transaction tx(*db);
     StudentCard fields = card;
     fields.photo.clear();
-    const qint32 id = InsertStudentRow(*db, fields);
+    const qint32 id = StudentRowWriter(*db).add(fields);
     if (photo)
         PhotoToField(*db, id, *photo);
     tx.commit();

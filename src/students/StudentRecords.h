@@ -11,7 +11,9 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The error for a student's card that is no longer in the records file.
 StoreError StudentGoneError(qint32 id);
@@ -64,11 +66,28 @@ QByteArray LoadStudentPhoto(qint32 id);
 // ignored) and the same date of birth.
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
 
-// Adds a row with the card's fields and its photo bytes in db, in the
-// caller's transaction, and returns its ID. Every writer of new student rows
-// (the entry form, tests' seeds, the benchmark's generator) goes through it,
-// so that all write the same columns.
-qint32 InsertStudentRow(Database& db, const StudentCard& card);
+// Adds new student rows in db, in the caller's transaction, through one
+// prepared statement. Every writer of new rows (the entry form, the import,
+// tests' seeds, the benchmark's generator) goes through it, so that all write
+// the same columns.
+class StudentRowWriter
+{
+public:
+    explicit StudentRowWriter(Database& db);
+    ~StudentRowWriter();
+    StudentRowWriter(const StudentRowWriter&) = delete;
+    StudentRowWriter& operator=(const StudentRowWriter&) = delete;
+    // The card's fields, its photo bytes and the name of the file the photo
+    // came from (null when empty); returns the new row's ID.
+    qint32 add(const StudentCard& card, const QString& photoFileName = QString());
+
+private:
+    Database& m_db;
+    std::unique_ptr<Statement> m_insert;
+    std::vector<int> m_fields; // parameter per card field
+    int m_photo = 0;
+    int m_fileName = 0;
+};
 
 // Writes a new card and, when there is a photo, the photo into it, all or
 // nothing. Returns the new student's ID. The card's photo is not used.

@@ -77,15 +77,23 @@ QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order)
     return result;
 }
 
-qint32 InsertSignOffRow(Database& db, const SignOffFields& f)
+SignOffRowWriter::SignOffRowWriter(Database& db)
+    : m_db(db),
+      m_insert(db, QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, "
+                                  "Date_Started) VALUES (:Student_ID, :Course_ID, :Instructor_ID, "
+                                  ":Date_Started)"))
 {
-    db.exec(QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                           "VALUES (:Student_ID, :Course_ID, :Instructor_ID, :Date_Started)"),
-            Params{{":Student_ID", f.studentId},
-                   {":Course_ID", f.courseId},
-                   {":Instructor_ID", f.instructorId},
-                   {":Date_Started", f.dateKey}});
-    return qint32(db.lastInsertId());
+}
+
+qint32 SignOffRowWriter::add(const SignOffFields& f)
+{
+    m_insert.reset();
+    m_insert.bind(QStringLiteral(":Student_ID"), f.studentId);
+    m_insert.bind(QStringLiteral(":Course_ID"), f.courseId);
+    m_insert.bind(QStringLiteral(":Instructor_ID"), f.instructorId);
+    m_insert.bind(QStringLiteral(":Date_Started"), f.dateKey);
+    m_insert.step();
+    return qint32(m_db.lastInsertId());
 }
 
 SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
@@ -102,7 +110,8 @@ SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, co
     if (missing("SELECT 1 FROM Instructors AS i INNER JOIN Agencies AS a ON a.ID = i.Agency WHERE i.ID = :ID",
                 instructorId))
         return {SignOffAdd::Instructor};
-    const qint32 id = InsertSignOffRow(*db, {studentId, courseId, instructorId, DateKey(date).toLongLong()});
+    const qint32 id =
+        SignOffRowWriter(*db).add({studentId, courseId, instructorId, DateKey(date).toLongLong()});
     tx.commit();
     emit changeNotifier().signOffsChanged(studentId);
     return {SignOffAdd::None, id};

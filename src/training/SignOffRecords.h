@@ -52,10 +52,20 @@ struct SignOffFields
     qint32 instructorId = 0;
     qint64 dateKey = 0; // yyyymmdd as a number
 };
-// Adds the row in db, in the caller's transaction, and returns its ID: the
-// one way new sign-off rows are written (the course editor, tests' seeds,
-// the benchmark's generator).
-qint32 InsertSignOffRow(Database& db, const SignOffFields& fields);
+// Adds new sign-off rows in db, in the caller's transaction, through one
+// prepared statement: the one way new rows are written (the course editor,
+// tests' seeds, the benchmark's generator).
+class SignOffRowWriter
+{
+public:
+    explicit SignOffRowWriter(Database& db);
+    // Returns the new row's ID.
+    qint32 add(const SignOffFields& fields);
+
+private:
+    Database& m_db;
+    Statement m_insert;
+};
 
 // The outcome of adding a sign-off: the new row's ID, or which of the rows it
 // points to was deleted meanwhile (then nothing was written).

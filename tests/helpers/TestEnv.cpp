@@ -1,6 +1,8 @@
 #include "helpers/TestEnv.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "students/StudentRecords.h"
+#include "training/SignOffRecords.h"
 
 #include <QAction>
 #include <QDir>
@@ -84,12 +86,20 @@ UrlCatcher::~UrlCatcher()
 
 qint32 seedStudent(Database& db, const StudentSeed& s)
 {
-    db.exec(QStringLiteral(
-                "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, "
-                "Email_address, Comments, Medical, Insurance, photo) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-            {s.first, s.last, s.dob, s.address, s.country, s.telephone, s.email, s.comments, s.medical,
-             s.insurance, s.photo.isNull() ? QByteArray("") : s.photo});
-    return qint32(db.lastInsertId());
+    StudentCard card;
+    card.firstName = s.first;
+    card.lastName = s.last;
+    card.dateOfBirth = s.dob;
+    card.address = s.address;
+    card.country = s.country;
+    card.telephone = s.telephone;
+    card.email = s.email;
+    if (!s.comments.isNull())
+        card.comments = s.comments.toString();
+    card.medical = s.medical == QLatin1String("True");
+    card.insurance = s.insurance == QLatin1String("True");
+    card.photo = s.photo;
+    return StudentRowWriter(db).add(card);
 }
 
 qint32 seedAgency(Database& db, const QString& name)
@@ -113,10 +123,7 @@ qint32 seedInstructor(Database& db, const QString& name, const QString& agencyNo
 
 qint32 seedSignOff(Database& db, qint32 student, qint32 course, qint32 instructor, qint64 dateKey)
 {
-    db.exec(QStringLiteral("INSERT INTO Student_Courses (Student_ID, Course_ID, Instructor_ID, Date_Started) "
-                           "VALUES (?, ?, ?, ?)"),
-            {student, course, instructor, dateKey});
-    return qint32(db.lastInsertId());
+    return SignOffRowWriter(db).add({student, course, instructor, dateKey});
 }
 
 qint64 countRows(Database& db, const QString& table)
