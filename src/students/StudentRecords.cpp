@@ -204,6 +204,10 @@ std::optional<StudentCard> readCard(Database& db, qint32 id, bool withPhoto)
 std::optional<StudentCard> LoadStudent(qint32 id)
 {
     auto db = OpenRecordStore();
+    // The card and its stamp from one state of the file: a save by another
+    // copy between two separate reads would give the stamp of a row the form
+    // never showed, and the form's save would then overwrite that change.
+    Transaction snapshot(*db, Transaction::Kind::Read);
     std::optional<StudentCard> c = readCard(*db, id, true);
     if (c)
         c->stamp = rowStamp(*db, id);
