@@ -212,20 +212,10 @@ WorkbookResult WriteAllRecordsWorkbook(const QString& path, const WorkbookProgre
         total += db->scalar(QString::fromLatin1(spec.count)).toLongLong();
 
     ReplacementFile file(path);
-    QString why;
-    if (!file.open(&why)) {
-        if (reason)
-            *reason = why;
-        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
-    }
-    const QByteArray tempName = QFile::encodeName(file.tempPath());
-    lxw_workbook_options options = {};
-    // Rows go to disk as they are finished: memory stays flat however many
-    // records there are.
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    WorkbookResult failure = WorkbookResult::Saved;
+    lxw_workbook* book = StartWorkbook(file, &failure, reason);
     if (!book)
-        return WorkbookResult::CannotCreate;
+        return failure;
 
     WidthMeter meter;
     Writer writer(book, meter);
@@ -237,23 +227,7 @@ WorkbookResult WriteAllRecordsWorkbook(const QString& path, const WorkbookProgre
             break;
         }
     }
-    const lxw_error closed = workbook_close(book);
-    if (stopped) {
-        file.discard();
-        return WorkbookResult::Cancelled;
-    }
-    if (!writer.ok() || closed != LXW_NO_ERROR) {
-        if (reason)
-            *reason = QString::fromUtf8(
-                lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED));
-        return WorkbookResult::WriteFailed;
-    }
-    if (!file.commit(&why)) {
-        if (reason)
-            *reason = why;
-        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
-    }
-    return WorkbookResult::Saved;
+    return FinishWorkbook(file, book, stopped, writer.ok(), reason);
 }
 
 void ExportAllRecords(QWidget* parent)

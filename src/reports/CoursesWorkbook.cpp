@@ -122,20 +122,10 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
                                              const WorkbookProgress& keepGoing, QString* reason)
 {
     ReplacementFile file(path);
-    QString why;
-    if (!file.open(&why)) {
-        if (reason)
-            *reason = why;
-        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
-    }
-    const QByteArray tempName = QFile::encodeName(file.tempPath());
-    lxw_workbook_options options = {};
-    // Rows go to disk as they are finished, so that memory stays flat however
-    // many sign-offs the range holds. Rows must then be written top to bottom.
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    WorkbookResult failure = WorkbookResult::Saved;
+    lxw_workbook* book = StartWorkbook(file, &failure, reason);
     if (!book)
-        return WorkbookResult::CannotCreate;
+        return failure;
 
     lxw_format* title = workbook_add_format(book);
     format_set_bold(title);
@@ -190,21 +180,5 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
         filled = filled && titlesOk && out.ok();
     } while (!stopped && done < total);
 
-    const lxw_error closed = workbook_close(book);
-    if (stopped) {
-        file.discard();
-        return WorkbookResult::Cancelled;
-    }
-    if (!filled || closed != LXW_NO_ERROR) {
-        if (reason)
-            *reason = QString::fromUtf8(
-                lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED));
-        return WorkbookResult::WriteFailed;
-    }
-    if (!file.commit(&why)) {
-        if (reason)
-            *reason = why;
-        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
-    }
-    return WorkbookResult::Saved;
+    return FinishWorkbook(file, book, stopped, filled, reason);
 }

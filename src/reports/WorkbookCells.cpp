@@ -1,5 +1,9 @@
 #include "reports/WorkbookCells.h"
+#include "reports/CoursesWorkbook.h"
 #include "store/DateKey.h"
+#include "store/FileReplace.h"
+
+#include <QFile>
 
 #include <cerrno>
 
@@ -27,4 +31,45 @@ bool CannotReplace(int err)
 {
     return err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EROFS || err == EISDIR ||
            err == EEXIST || err == ENOTEMPTY || err == ENOENT || err == ENOTDIR;
+}
+
+lxw_workbook* StartWorkbook(ReplacementFile& file, WorkbookResult* failure, QString* reason)
+{
+    QString why;
+    if (!file.open(&why)) {
+        if (reason)
+            *reason = why;
+        *failure = CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+        return nullptr;
+    }
+    const QByteArray tempName = QFile::encodeName(file.tempPath());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    if (!book)
+        *failure = WorkbookResult::CannotCreate;
+    return book;
+}
+
+WorkbookResult FinishWorkbook(ReplacementFile& file, lxw_workbook* book, bool stopped, bool whole,
+                              QString* reason)
+{
+    const lxw_error closed = workbook_close(book);
+    if (stopped) {
+        file.discard();
+        return WorkbookResult::Cancelled;
+    }
+    if (!whole || closed != LXW_NO_ERROR) {
+        if (reason)
+            *reason = QString::fromUtf8(
+                lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return WorkbookResult::WriteFailed;
+    }
+    QString why;
+    if (!file.commit(&why)) {
+        if (reason)
+            *reason = why;
+        return CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
+    }
+    return WorkbookResult::Saved;
 }

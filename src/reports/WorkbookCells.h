@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <xlsxwriter.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,3 +107,16 @@ QString DateShown(const QDate& date);
 // Failures where the chosen file is in use or may not be replaced, or the
 // folder takes no new file (errno values).
 bool CannotReplace(int err);
+
+class ReplacementFile;
+enum class WorkbookResult;
+
+// Starts a workbook under the file's temporary name, writing rows to disk as
+// they are finished so that memory stays flat however many rows there are
+// (rows must then go top to bottom). Null when it could not be started, with
+// *failure (and *reason) saying why.
+lxw_workbook* StartWorkbook(ReplacementFile& file, WorkbookResult* failure, QString* reason);
+// Closes the workbook and puts the file in place when it was written whole;
+// a stopped export leaves nothing behind.
+WorkbookResult FinishWorkbook(ReplacementFile& file, lxw_workbook* book, bool stopped, bool whole,
+                              QString* reason);
