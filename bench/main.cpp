@@ -17,7 +17,9 @@
 #include "shell/ListView.h"
 #include "shell/Twips.h"
 #include "store/AppState.h"
+#include "store/DateKey.h"
 #include "store/RecordStore.h"
+#include "students/Student_Input.h"
 #include "students/Student_Search.h"
 #include "students/Student_view.h"
 #include "training/Course_Input.h"
@@ -645,7 +647,7 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
                      [&] {
                          return timeMs([&] { runCommand(QStringLiteral("sqlite3"), {mainDb, toolSql}); });
                      }),
-            2, QStringLiteral("prints to nowhere and fills no list")};
+            0, QStringLiteral("prints to nowhere and fills no list; goal set against the C API anchor")};
         rows.push_back(tool);
     }
     main->unloadWindow<Student_Search>();
@@ -705,22 +707,10 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
     const QDate from(2016, 1, 1), to(2025, 12, 31);
     const QString rangeText = ReportRangeText(from, to);
     {
-        const QVector<SignOffRow> sample = LoadSignOffs(from, to, kAllInstructors);
-        // The anchor gets the same cells, written out before the clock starts.
-        const QString tsv = work + QStringLiteral("/signoffs.tsv");
-        QFile f(tsv);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            die(tsv);
-        for (const SignOffRow& r : sample)
-            f.write((QStringList{r.dateKey, r.firstName + QLatin1Char(' ') + r.lastName, r.email, r.telephone,
-                                 r.country, r.agency, r.course, r.instructor, r.agencyNo}
-                         .join(QLatin1Char('\t')) +
-                     QLatin1Char('\n'))
-                        .toUtf8());
-        f.close();
+        const int count = int(LoadSignOffs(from, to, kAllInstructors).size());
         rows.push_back(
-            {QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(sample.size()),
-             QStringLiteral("Python XlsxWriter, flushed"),
+            {QStringLiteral("Courses-completed workbook, %1 sign-offs").arg(count),
+             QStringLiteral("Python XlsxWriter, same query, flushed"),
              runPairs(
                  pairs,
                  [&] {
@@ -732,13 +722,11 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
                  [&] {
                      return timeMs([&] {
                          runCommand(QStringLiteral("/usr/bin/python3"),
-                                    {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), tsv,
-                                     work + QStringLiteral("/theirs.xlsx")});
+                                    {QStringLiteral(AMBRIX_BENCH_DIR "/xlsxwriter_anchor.py"), mainDb,
+                                     DateKey(from), DateKey(to), work + QStringLiteral("/theirs.xlsx")});
                      });
                  }),
-             0.5,
-             QStringLiteral(
-                 "the program runs the query too; the anchor reads its cells from a prepared file")});
+             0.5, QStringLiteral("the anchor sets no column widths")});
     }
 
     // E-mail list of every student, flushed to disk by both.
@@ -829,28 +817,56 @@ void ratioFigures(const QString& dir, int pairs, MainWindow* main, const Row& st
         const QString csv = importCsv(work);
         const QString ours = folder + DefaultDatabaseFileName();
         const QString theirs = folder + QStringLiteral("/anchor.db");
+        const QString emptyStore = folder + QStringLiteral("/empty.mdb");
+        QFile::remove(emptyStore);
+        CreateRecordStore(emptyStore);
+        auto product = [&] {
+            QFile::remove(ours);
+            CreateRecordStore(ours);
+            appState().ProgramFolder = folder;
+            return timeMs([&] {
+                const ImportTable table = ReadImportFile(csv);
+                ImportStudents(table, GuessImportMapping(table.headers), true);
+            });
+        };
+        // The tool writes the same rows into a records file of our schema
+        // (its index and ID check), through a staging table.
+        rows.push_back(
+            {QStringLiteral("Import of a 10,000-row CSV of students"),
+             QStringLiteral("sqlite3 tool into the records file's table"),
+             runPairs(pairs, product,
+                      [&] {
+                          QFile::remove(theirs);
+                          QFile::copy(emptyStore, theirs);
+                          return timeMs([&] {
+                              runCommand(
+                                  QStringLiteral("sqlite3"),
+                                  {theirs, QStringLiteral(".import --csv %1 staging").arg(csv),
+                                   QStringLiteral(
+                                       "INSERT INTO Students (First_Name, Last_Name, Date_of_Birth, Address, "
+                                       "Country, Telephone, Email_address, Comments, Medical, Insurance, photo) "
+                                       "SELECT \"First name\", \"Last name\", \"Date of birth\", Address, "
+                                       "Country, Telephone, \"E-mail\", Comments, 'False', 'False', x'' "
+                                       "FROM staging"),
+                                   QStringLiteral("DROP TABLE staging")});
+                          });
+                      }),
+             3, QStringLiteral("the tool reads no dates and looks up no duplicates")});
         rows.push_back(
             {QStringLiteral("Import of a 10,000-row CSV of students"), QStringLiteral("sqlite3 tool .import"),
-             runPairs(
-                 pairs,
-                 [&] {
-                     QFile::remove(ours);
-                     CreateRecordStore(ours);
-                     appState().ProgramFolder = folder;
-                     return timeMs([&] {
-                         const ImportTable table = ReadImportFile(csv);
-                         ImportStudents(table, GuessImportMapping(table.headers), true);
-                     });
-                 },
-                 [&] {
-                     QFile::remove(theirs);
-                     return timeMs([&] {
-                         runCommand(QStringLiteral("sqlite3"),
-                                    {QStringLiteral("-csv"), theirs,
-                                     QStringLiteral(".import %1 Students").arg(csv)});
-                     });
-                 }),
-             3, QStringLiteral("the tool reads no dates, looks up no duplicates and checks nothing")});
+             runPairs(pairs, product,
+                      [&] {
+                          QFile::remove(theirs);
+                          return timeMs([&] {
+                              runCommand(QStringLiteral("sqlite3"),
+                                         {QStringLiteral("-csv"), theirs,
+                                          QStringLiteral(".import %1 Students").arg(csv)});
+                          });
+                      }),
+             0,
+             QStringLiteral("into a table of its own without index or ID check; goal set against the "
+                            "anchor above")});
+        QFile::remove(emptyStore);
         useDataSet(dir, "main");
     }
 
@@ -900,6 +916,16 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
                    [main] {
                        auto* v = main->findWindow<Student_view>();
                        return v && !v->photoPending();
+                   },
+                   QString(), false});
+    ops.push_back({QStringLiteral("Editing a card with a 5 MB photo"), "main",
+                   [main] {
+                       main->unloadWindow<Student_Input>();
+                       main->openStudentEditor(StudentRef{2, QStringLiteral("Big Photo")});
+                   },
+                   [main] {
+                       auto* w = main->findWindow<Student_Input>();
+                       return w && !w->photoPending();
                    },
                    QString(), false});
     ops.push_back({QStringLiteral("Searching 100,000 students"), "main",
@@ -973,7 +999,7 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
             useDataSet(dir, op.dataSet);
             if (op.prepare)
                 op.prepare();
-            else if (op.file != backup)
+            else if (!op.file.isEmpty() && op.file != backup)
                 QFile::remove(op.file);
             GapMeter meter;
             Answerer answerer;
@@ -1003,6 +1029,7 @@ void responsiveness(const QString& dir, MainWindow* main, int runs)
             << (worst <= 100 ? "met" : "MISSED") << " |\n";
         out.flush();
         main->unloadWindow<Student_view>();
+        main->unloadWindow<Student_Input>();
         main->unloadWindow<Student_Search>();
         main->unloadWindow<frmCoursesCompleted>();
         main->unloadWindow<frmImportStudents>();

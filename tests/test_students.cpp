@@ -650,6 +650,8 @@ private slots:
         QVERIFY(findChildNamed<QCheckBox>(w, QStringLiteral("chkMedical"))->isChecked());
         QVERIFY(!findChildNamed<QCheckBox>(w, QStringLiteral("chkInsurance"))->isChecked());
         QCOMPARE(findChildNamed<QPlainTextEdit>(w, QStringLiteral("comments"))->toPlainText(), QString());
+        // The stored picture follows the form once decoded.
+        QTRY_VERIFY(!w->photoPending());
         QCOMPARE(shownPhoto(w).size(), QSize(5, 7)); // the stored picture, not the placeholder
         saveScreenshot(w->parentWidget(), QStringLiteral("input-edit"));
 

@@ -4,6 +4,7 @@
 #include "shell/Messages.h"
 #include "shell/MonthNames.h"
 #include "shell/Twips.h"
+#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/DateKey.h"
@@ -212,10 +213,28 @@ bool Student_Input::loadCard()
     telephone->setText(card->telephone);
     email->setText(card->email);
     comments->setPlainText(card->comments.value_or(QString()));
-    // Shown straight from the stored bytes: no file is written.
-    const QImage stored = card->photo.isEmpty() ? QImage() : DecodePhoto(card->photo, photo->size());
-    showPhoto(stored.isNull() ? placeholderPicture(photo->size()) : QPixmap::fromImage(stored));
     m_photo.reset();
+    showPhoto(placeholderPicture(photo->size()));
+    m_photoPending.reset();
+    if (card->photo.isEmpty())
+        return true;
+    // A photo of several megabytes takes longer to decode than a pause a
+    // user would accept: the form shows now, the picture when it is ready.
+    // Shown straight from the stored bytes: no file is written.
+    auto token = std::make_shared<int>(0);
+    m_photoPending = token;
+    const QByteArray bytes = card->photo;
+    const QSize box = photo->size();
+    RunOnWorker<QImage>(
+        this, [bytes, box] { return DecodePhoto(bytes, box); },
+        [this, token](WorkerResult<QImage>&& result) {
+            // A card read again or a picture chosen meanwhile wins.
+            if (m_photoPending != token)
+                return;
+            m_photoPending.reset();
+            if (!result.failure && !result.value.isNull())
+                showPhoto(QPixmap::fromImage(result.value));
+        });
     return true;
 }
 
@@ -254,6 +273,7 @@ void Student_Input::uploadClicked()
             return;
         }
         m_photo = std::move(chosen);
+        m_photoPending.reset();
         showPhoto(QPixmap::fromImage(picture));
     });
 }

@@ -7,6 +7,7 @@
 #include "shell/Host.h"
 #include "students/StudentRecords.h"
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -31,6 +32,8 @@ public:
 
     void load() override;
     void unload() override;
+    // True while the stored photo is still being decoded.
+    bool photoPending() const { return bool(m_photoPending); }
 
 private:
     void uploadClicked();
@@ -64,4 +67,7 @@ private:
     // The picture chosen with "Upload Photo" in this opening of the form, read
     // and checked when chosen; exactly these bytes are stored by "Save".
     std::optional<PhotoFile> m_photo;
+    // Set while the stored photo is decoded on a worker; a newer reading of
+    // the card or a chosen picture replaces it, so a late result is dropped.
+    std::shared_ptr<int> m_photoPending;
 };
