@@ -1102,7 +1102,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-        return run(QFileInfo(args.at(2)).absoluteFilePath(), args.size() >= 4 ? args.at(3).toInt() : 9);
+        return run(QFileInfo(args.at(2)).absoluteFilePath(), args.size() >= 4 ? args.at(3).toInt() : 15);
     if (args.size() >= 3 && args.at(1) == QLatin1String("responsive")) {
         useDataSet(args.at(2), "main");
         auto* main = new MainWindow();
