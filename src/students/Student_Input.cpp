@@ -232,8 +232,12 @@ bool Student_Input::loadCard()
             if (m_photoPending != token)
                 return;
             m_photoPending.reset();
-            if (!result.failure && !result.value.isNull())
-                showPhoto(QPixmap::fromImage(result.value));
+            RunGuarded(this, [&] {
+                if (result.failure)
+                    std::rethrow_exception(result.failure);
+                if (!result.value.isNull())
+                    showPhoto(QPixmap::fromImage(result.value));
+            });
         });
     return true;
 }
