@@ -191,8 +191,11 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
     QSet<QString> existing;
     if (skipExisting) {
         Statement st(*db, QStringLiteral("SELECT First_Name, Last_Name, Date_of_Birth FROM Students"));
+        const int first = st.column(QStringLiteral("First_Name"));
+        const int last = st.column(QStringLiteral("Last_Name"));
+        const int dob = st.column(QStringLiteral("Date_of_Birth"));
         while (st.step())
-            existing.insert(DuplicateKey(st.text(0), st.text(1), st.text(2)));
+            existing.insert(DuplicateKey(st.text(first), st.text(last), st.text(dob)));
     }
 
     StudentRowWriter writer(*db);
