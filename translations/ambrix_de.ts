@@ -16,18 +16,6 @@
         <translation>Alle Daten werden exportiert...</translation>
     </message>
     <message>
-        <source>Excel could not be started on this computer</source>
-        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
-    </message>
-    <message>
-        <source>Error saving, please make sure you do not have the file open!</source>
-        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
-    </message>
-    <message>
-        <source>The workbook could not be saved as "%1": %2</source>
-        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
-    </message>
-    <message>
         <source>All records were exported to "%1".</source>
         <translation>Alle Daten wurden nach „%1“ exportiert.</translation>
     </message>
@@ -1076,6 +1064,21 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
     </message>
 </context>
 <context>
+    <name>WorkbookExport</name>
+    <message>
+        <source>Excel could not be started on this computer</source>
+        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Error saving, please make sure you do not have the file open!</source>
+        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
+    </message>
+    <message>
+        <source>The workbook could not be saved as "%1": %2</source>
+        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>frmAbout</name>
     <message>
         <source>Click -&gt;</source>
@@ -1139,18 +1142,6 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
     <message>
         <source>Exporting the courses completed...</source>
         <translation>Die abgeschlossenen Kurse werden exportiert...</translation>
-    </message>
-    <message>
-        <source>Excel could not be started on this computer</source>
-        <translation>Excel konnte auf diesem Computer nicht gestartet werden</translation>
-    </message>
-    <message>
-        <source>Error saving, please make sure you do not have the file open!</source>
-        <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
-    </message>
-    <message>
-        <source>The workbook could not be saved as "%1": %2</source>
-        <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>
         <source>Excel report saved successfully</source>

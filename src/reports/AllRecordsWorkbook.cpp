@@ -1,9 +1,8 @@
 #include "reports/AllRecordsWorkbook.h"
 #include "reports/WorkbookCells.h"
+#include "reports/WorkbookExport.h"
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
-#include "shell/Messages.h"
-#include "shell/ProgressTask.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
@@ -242,43 +241,12 @@ void ExportAllRecords(QWidget* parent)
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
-        WorkbookResult result = WorkbookResult::Cancelled;
-        QString reason;
-        const TaskOutcome outcome = RunWithProgress(
-            parent, QCoreApplication::translate("AllRecordsWorkbook", "Exporting all records..."),
-            [&](TaskProgress& progress) {
-                result = WriteAllRecordsWorkbook(
-                    path,
-                    [&progress](qint64 done, qint64 total) {
-                        progress.report(done, total);
-                        return !progress.cancelled();
-                    },
-                    &reason);
+        RunWorkbookExport(
+            parent, QCoreApplication::translate("AllRecordsWorkbook", "Exporting all records..."), path,
+            QCoreApplication::translate("AllRecordsWorkbook", "All records were exported to \"%1\".")
+                .arg(QDir::toNativeSeparators(path)),
+            [&path](const WorkbookProgress& keepGoing, QString* reason) {
+                return WriteAllRecordsWorkbook(path, keepGoing, reason);
             });
-        if (outcome != TaskOutcome::Finished)
-            return;
-        switch (result) {
-        case WorkbookResult::CannotCreate:
-            Msg::Refuse(parent, QCoreApplication::translate("AllRecordsWorkbook",
-                                                            "Excel could not be started on this computer"));
-            break;
-        case WorkbookResult::SaveFailed:
-            Msg::Refuse(parent, QCoreApplication::translate(
-                                    "AllRecordsWorkbook",
-                                    "Error saving, please make sure you do not have the file open!"));
-            break;
-        case WorkbookResult::WriteFailed:
-            Msg::Warn(parent, QCoreApplication::translate("AllRecordsWorkbook",
-                                                          "The workbook could not be saved as \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(path), reason));
-            break;
-        case WorkbookResult::Cancelled:
-            break;
-        case WorkbookResult::Saved:
-            Msg::Inform(parent, QCoreApplication::translate("AllRecordsWorkbook",
-                                                            "All records were exported to \"%1\".")
-                                    .arg(QDir::toNativeSeparators(path)));
-            break;
-        }
     });
 }

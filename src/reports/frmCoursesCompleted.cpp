@@ -1,15 +1,13 @@
 #include "reports/frmCoursesCompleted.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/ReportRecords.h"
+#include "reports/WorkbookExport.h"
 #include "shell/ChoiceList.h"
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
-#include "shell/Messages.h"
-#include "shell/ProgressTask.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,40 +94,15 @@ void frmCoursesCompleted::btnExport_Click()
             return;
         // A large range takes a while: the rows are read and written on a
         // worker with its own store connection, and the user may cancel.
-        WorkbookResult result = WorkbookResult::Cancelled;
-        QString reason;
-        const TaskOutcome outcome =
-            RunWithProgress(this, tr("Exporting the courses completed..."), [&](TaskProgress& progress) {
-                const QVector<SignOffRow> rows = LoadSignOffs(from, to, instructor);
-                if (progress.cancelled())
-                    return;
-                result = WriteCoursesCompletedWorkbook(
-                    path, ReportRangeText(from, to), rows,
-                    [&progress](qint64 done, qint64 total) {
-                        progress.report(done, total);
-                        return !progress.cancelled();
-                    },
-                    &reason);
-            });
-        if (outcome != TaskOutcome::Finished)
-            return;
-        switch (result) {
-        case WorkbookResult::CannotCreate:
-            Msg::Refuse(this, tr("Excel could not be started on this computer"));
-            break;
-        case WorkbookResult::SaveFailed:
-            Msg::Refuse(this, tr("Error saving, please make sure you do not have the file open!"));
-            break;
-        case WorkbookResult::WriteFailed:
-            Msg::Warn(this, tr("The workbook could not be saved as \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(path), reason));
-            break;
-        case WorkbookResult::Cancelled:
-            break;
-        case WorkbookResult::Saved:
-            Msg::Inform(this, tr("Excel report saved successfully"));
-            break;
-        }
+        RunWorkbookExport(this, tr("Exporting the courses completed..."), path,
+                          tr("Excel report saved successfully"),
+                          [&](const WorkbookProgress& keepGoing, QString* reason) {
+                              const QVector<SignOffRow> rows = LoadSignOffs(from, to, instructor);
+                              if (!keepGoing(0, 0))
+                                  return WorkbookResult::Cancelled;
+                              return WriteCoursesCompletedWorkbook(path, ReportRangeText(from, to), rows,
+                                                                   keepGoing, reason);
+                          });
     });
 }
 
