@@ -251,28 +251,25 @@ bool SameStudentExists(const QString& firstName, const QString& lastName, const 
 
 StudentRowWriter::StudentRowWriter(Database& db)
     : m_db(db),
-      m_insert(std::make_unique<Statement>(
-          db, QStringLiteral("INSERT INTO Students (%1, photo, FileName) VALUES (%2, :photo, :FileName)")
-                  .arg(cardColumns(), cardColumns(":%1"))))
+      m_insert(db, QStringLiteral("INSERT INTO Students (%1, photo, FileName) VALUES (%2, :photo, :FileName)")
+                       .arg(cardColumns(), cardColumns(":%1")))
 {
     for (const CardField& f : kCardFields)
-        m_fields.push_back(m_insert->parameter(parameter(f.column)));
-    m_photo = m_insert->parameter(QStringLiteral(":photo"));
-    m_fileName = m_insert->parameter(QStringLiteral(":FileName"));
+        m_fields.push_back(m_insert.parameter(parameter(f.column)));
+    m_photo = m_insert.parameter(QStringLiteral(":photo"));
+    m_fileName = m_insert.parameter(QStringLiteral(":FileName"));
 }
-
-StudentRowWriter::~StudentRowWriter() = default;
 
 qint32 StudentRowWriter::add(const StudentCard& card, const QString& photoFileName)
 {
-    m_insert->reset();
+    m_insert.reset();
     for (size_t i = 0; i < m_fields.size(); ++i)
-        m_insert->bindIndex(m_fields[i], kCardFields[i].get(card));
+        m_insert.bindIndex(m_fields[i], kCardFields[i].get(card));
     // No photo is an empty blob, never null: readers take the length for
     // whether there is one.
-    m_insert->bindIndex(m_photo, card.photo.isEmpty() ? QByteArray("") : card.photo);
-    m_insert->bindIndex(m_fileName, photoFileName.isEmpty() ? QVariant() : QVariant(photoFileName));
-    m_insert->step();
+    m_insert.bindIndex(m_photo, card.photo.isEmpty() ? QByteArray("") : card.photo);
+    m_insert.bindIndex(m_fileName, photoFileName.isEmpty() ? QVariant() : QVariant(photoFileName));
+    m_insert.step();
     return qint32(m_db.lastInsertId());
 }
 
@@ -281,10 +278,8 @@ qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo
     auto db = OpenRecordStore();
     Transaction tx(*db);
     StudentCard fields = card;
-    fields.photo.clear();
-    const qint32 id = StudentRowWriter(*db).add(fields);
-    if (photo)
-        PhotoToField(*db, id, *photo);
+    fields.photo = photo ? photo->bytes : QByteArray();
+    const qint32 id = StudentRowWriter(*db).add(fields, photo ? photo->fileName : QString());
     tx.commit();
     emit changeNotifier().studentChanged(id);
     return id;

@@ -11,7 +11,6 @@
 #include <QVector>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,16 +73,13 @@ class StudentRowWriter
 {
 public:
     explicit StudentRowWriter(Database& db);
-    ~StudentRowWriter();
-    StudentRowWriter(const StudentRowWriter&) = delete;
-    StudentRowWriter& operator=(const StudentRowWriter&) = delete;
     // The card's fields, its photo bytes and the name of the file the photo
     // came from (null when empty); returns the new row's ID.
     qint32 add(const StudentCard& card, const QString& photoFileName = QString());
 
 private:
     Database& m_db;
-    std::unique_ptr<Statement> m_insert;
+    Statement m_insert;
     std::vector<int> m_fields; // parameter per card field
     int m_photo = 0;
     int m_fileName = 0;
