@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -232,6 +234,35 @@ private slots:
             seedAgency(*db, QStringLiteral("Gone"));
         }
         QCOMPARE(countRows(*db, QStringLiteral("Agencies")), 0);
+    }
+
+    // A statement whose values cannot all be bound is refused, and leaves no
+    // unfinished statement behind that would keep the connection open.
+    void badParametersLeaveNoStatement_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unknown name") << "unknown";
+        QTest::newRow("name left out") << "missing";
+        QTest::newRow("numbered, one too many") << "numbered";
+    }
+    void badParametersLeaveNoStatement()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        auto db = env.open();
+        const QString sql = QStringLiteral("SELECT * FROM Students WHERE ID = :ID");
+        try {
+            if (kind == QLatin1String("unknown"))
+                Statement(*db, sql, Params{{":ID", 1}, {":Other", 2}});
+            else if (kind == QLatin1String("missing"))
+                Statement(*db, sql, Params{});
+            else
+                Statement(*db, QStringLiteral("SELECT * FROM Students WHERE ID = ?1"), QVariantList{1, 2});
+            QFAIL("the statement must be refused");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.code(), 25); // SQLITE_RANGE
+        }
+        QCOMPARE(sqlite3_next_stmt(db->handle(), nullptr), nullptr);
     }
 
     // A file or folder the user may not write: the message names the file and

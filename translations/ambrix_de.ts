@@ -73,6 +73,10 @@
         <source>Restoring the records...</source>
         <translation>Die Daten werden wiederhergestellt...</translation>
     </message>
+    <message>
+        <source>You cannot restore the database that is currently in use, please choose another file to restore from!</source>
+        <translation>Die Datenbank, die gerade verwendet wird, kann nicht wiederhergestellt werden. Bitte wählen Sie eine andere Datei zum Wiederherstellen!</translation>
+    </message>
 </context>
 <context>
     <name>Course_Input</name>

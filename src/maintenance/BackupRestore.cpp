@@ -65,9 +65,9 @@ void RestoreBackup(QWidget* parent)
     RunGuarded(parent, [parent] {
         const QString path = ChooseOtherThanRecordStore(
             parent, SharedFileDialog(), RestoreDialog(),
-            QStringLiteral(
-                "You cannot restore the database that is currently in use, please choose another file "
-                "to restore from!"));
+            QCoreApplication::translate(
+                "BackupRestore", "You cannot restore the database that is currently in use, please choose "
+                                 "another file to restore from!"));
         if (path.isEmpty())
             return;
         // The backup is read once, before the question: what the user

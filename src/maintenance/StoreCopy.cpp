@@ -22,8 +22,6 @@
 #include <limits>
 
 namespace {
-constexpr int kLockWaitMs = 4000; // as long as any operation waits for a busy records file
-constexpr qint64 kMaxId = std::numeric_limits<qint32>::max();
 
 QString Reason(int err)
 {
@@ -272,16 +270,13 @@ bool ReadIdCounters(Database& raw, QHash<QString, qint64>* counters)
     if (raw.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"))
             .toInt() == 0)
         return true;
-    const QStringList tables = Schema::TableNames();
     Statement q(raw, QStringLiteral("SELECT name, seq, typeof(seq) FROM sqlite_sequence"));
     while (q.step()) {
-        QString name;
-        for (const QString& t : tables)
-            if (t.compare(q.text(0), Qt::CaseInsensitive) == 0)
-                name = t;
-        if (name.isEmpty())
+        const Schema::Table* table = Schema::FindTable(q.text(0));
+        if (!table)
             continue;
-        if (q.text(2) != QLatin1String("integer") || q.integer(1) < 0 || q.integer(1) > kMaxId)
+        const QString& name = table->name;
+        if (q.text(2) != QLatin1String("integer") || q.integer(1) < 0 || q.integer(1) > Schema::MaxId)
             return false;
         (*counters)[name] = qMax(counters->value(name), q.integer(1));
     }
@@ -311,7 +306,7 @@ QVector<Column> ColumnsOf(Database& fresh, const QString& table)
             rule = QStringLiteral("(typeof(%1)='integer' AND %1 BETWEEN %2 AND %3)")
                        .arg(name)
                        .arg(key ? 1 : std::numeric_limits<qint32>::min())
-                       .arg(kMaxId);
+                       .arg(Schema::MaxId);
         else if (type == QLatin1String("TEXT"))
             rule = QStringLiteral("typeof(%1)='text'").arg(name);
         else if (type == QLatin1String("BLOB"))
@@ -364,14 +359,15 @@ bool CopyRows(Database& fresh, const QHash<QString, qint64>& counters, const Cop
         qint64 last = 0;
         for (;;) {
             insert.reset();
-            sqlite3_bind_int64(insert.handle(), 1, last);
+            insert.bindIndex(1, last);
             while (insert.step()) {
             }
             const int added = fresh.changes();
             if (added == 0)
                 break;
             rowsDone += added;
-            last = fresh.scalar(QStringLiteral("SELECT max(ID) FROM main.%1").arg(Quote(table))).toLongLong();
+            // The chunk went in by ascending ID: its last row has the highest.
+            last = fresh.lastInsertId();
             Report(progress, doneBefore + (total - doneBefore) * rowsDone / qMax<qint64>(allRows, 1), total);
         }
         if (fresh.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(Quote(table))).toLongLong() !=
@@ -403,7 +399,7 @@ void LockExclusively(Database& db, sqlite3_file* file)
             const int rc = file->pMethods->xLock(file, level);
             if (rc == SQLITE_OK)
                 break;
-            if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() > kLockWaitMs) {
+            if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() > Database::BusyTimeoutMs) {
                 file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
                 db.check(rc);
             }

@@ -7,7 +7,6 @@
 #include <QDir>
 
 namespace {
-constexpr int kBusyTimeoutMs = 4000;
 
 QString stripDuplicateSuffix(const QString& name)
 {
@@ -97,7 +96,7 @@ Database::Database(const QString& path, OpenMode mode) : m_path(path)
         throw StoreError(rc, msg);
     }
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     registerStoreFunctions(m_db);
 }
 
@@ -184,22 +183,27 @@ void Database::copyInto(Database& to)
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : m_db(db)
+Statement::Statement(Database& db, const QString& sql) : m_db(db)
 {
     const QByteArray s = sql.toUtf8();
     db.check(sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr));
+}
+
+// Both build on the one that prepares, so that a failed bind still finalises
+// the statement: an unfinalised one would keep its connection open.
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : Statement(db, sql)
+{
     bind(params);
 }
 
-Statement::Statement(Database& db, const QString& sql, const Params& params) : m_db(db)
+Statement::Statement(Database& db, const QString& sql, const Params& params) : Statement(db, sql)
 {
-    const QByteArray s = sql.toUtf8();
-    db.check(sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr));
     const int count = sqlite3_bind_parameter_count(m_stmt);
     QVector<bool> given(count + 1, false);
     for (const auto& [name, value] : params.values()) {
-        bind(name, value);
-        given[sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData())] = true;
+        const int n = parameter(name);
+        bindAt(n, value);
+        given[n] = true;
     }
     // A parameter left out would silently be null.
     for (int i = 1; i <= count; ++i)

@@ -79,6 +79,8 @@ public:
         ReadWriteCreate,
         ReadOnly
     };
+    // How long any connection waits for a records file another holds busy.
+    static constexpr int BusyTimeoutMs = 4000;
 
     // Opens the file; a missing file is an error unless ReadWriteCreate is asked for.
     explicit Database(const QString& path, OpenMode mode = OpenMode::ReadWrite);
@@ -115,7 +117,8 @@ private:
 class Statement
 {
 public:
-    Statement(Database& db, const QString& sql, const QVariantList& params = {});
+    Statement(Database& db, const QString& sql);
+    Statement(Database& db, const QString& sql, const QVariantList& params);
     // Every named parameter of the SQL must be given, and only those.
     Statement(Database& db, const QString& sql, const Params& params);
     ~Statement();
