@@ -33,10 +33,7 @@ TaskOutcome RunCopy(QWidget* parent, const QString& label,
 {
     return RunWithProgress(parent, label, [&work](TaskProgress& progress) {
         try {
-            work([&progress](qint64 done, qint64 total) {
-                progress.report(done, total);
-                return !progress.cancelled();
-            });
+            work(progress.keepGoing());
         } catch (const StoreError& e) {
             if (e.code() != kCopyStopped || !progress.cancelled())
                 throw;

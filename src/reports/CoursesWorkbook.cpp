@@ -5,18 +5,11 @@
 #include "store/RecordStore.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cmath>
-#include <optional>
 
 namespace {
 constexpr int kColumnCount = 9;

@@ -13,7 +13,7 @@ void ExportEmailList(QWidget* parent)
     RunGuarded(parent, [parent] {
         // The store is opened first, so that one that cannot be opened is
         // reported before any dialog.
-        OpenRecordStore().reset();
+        OpenRecordStore();
         OutputChoice choice;
         choice.title = QCoreApplication::translate("EmailExport", "Export Email List");
         choice.filter = QCoreApplication::translate("EmailExport", "Text Files (*.txt)|*.txt");
@@ -35,10 +35,7 @@ void ExportEmailList(QWidget* parent)
                 }
                 if (progress.cancelled())
                     return;
-                written = WriteEmailList(path, addresses, &error, [&progress](qint64 done, qint64 total) {
-                    progress.report(done, total);
-                    return !progress.cancelled();
-                });
+                written = WriteEmailList(path, addresses, &error, progress.keepGoing());
             });
         // A Cancel pressed after the list took its name comes too late: it is there.
         if (outcome == TaskOutcome::Refused || (outcome == TaskOutcome::Cancelled && !written))

@@ -123,7 +123,6 @@ QChar DetectDelimiter(const QString& text)
         return QLatin1Char(';');
     return QLatin1Char(',');
 }
-} // namespace
 
 ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keepGoing)
 {
@@ -201,7 +200,6 @@ ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keep
 
 // ---- Workbook --------------------------------------------------------------
 
-namespace {
 struct ZipCloser
 {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -250,8 +248,6 @@ public:
             } else if (t == QXmlStreamReader::EndElement) {
                 --m_depth;
             }
-            if (t == QXmlStreamReader::EndDocument)
-                return t;
             if (t != QXmlStreamReader::Invalid)
                 return t;
             if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_eof) {
@@ -384,7 +380,6 @@ QString NumberText(const QString& stored)
         return QString::number(qint64(d));
     return QString::number(d, 'g', 15);
 }
-} // namespace
 
 ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoing)
 {
@@ -537,6 +532,8 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
     builder.finish();
     return table;
 }
+
+} // namespace
 
 ImportTable ReadImportFile(const QString& path, const ImportReadProgress& keepGoing)
 {

@@ -59,5 +59,3 @@ using ImportReadProgress = std::function<bool(qint64 done, qint64 total)>;
 // Reads path as a workbook when it starts like a zip file or its name ends
 // in .xlsx, else as CSV. Throws ImportFileError.
 ImportTable ReadImportFile(const QString& path, const ImportReadProgress& keepGoing = {});
-ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keepGoing = {});
-ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoing = {});

@@ -250,7 +250,6 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         card.medical = ParseImportFlag(value[FieldMedical]);
         card.insurance = ParseImportFlag(value[FieldInsurance]);
         outcome.addedIds.append(writer.add(card));
-        ++outcome.added;
     }
     if (keepGoing && !keepGoing(total, total)) {
         outcome = ImportOutcome();

@@ -62,10 +62,9 @@ struct RejectedRow
 
 struct ImportOutcome
 {
-    qint64 added = 0;
     qint64 skipped = 0; // already in the records (or earlier in the file)
     QVector<RejectedRow> rejected;
-    QVector<qint32> addedIds;
+    QVector<qint32> addedIds; // the rows added, in the file's order
     bool cancelled = false; // nothing was written
 };
 

@@ -12,10 +12,7 @@ void RunWorkbookExport(QWidget* parent, const QString& label, const QString& pat
     QString reason;
     const TaskOutcome outcome = RunWithProgress(parent, label, [&](TaskProgress& progress) {
         result = write(
-            [&progress](qint64 done, qint64 total) {
-                progress.report(done, total);
-                return !progress.cancelled();
-            },
+            progress.keepGoing(),
             &reason);
     });
     if (outcome != TaskOutcome::Finished)

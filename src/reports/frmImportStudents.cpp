@@ -100,10 +100,7 @@ void ImportStudentsFromFile(QWidget* parent)
             RunWithProgress(parent, QCoreApplication::translate("frmImportStudents", "Reading the file..."),
                             [&](TaskProgress& progress) {
                                 try {
-                                    table = ReadImportFile(path, [&progress](qint64 done, qint64 total) {
-                                        progress.report(done, total);
-                                        return !progress.cancelled();
-                                    });
+                                    table = ReadImportFile(path, progress.keepGoing());
                                 } catch (const ImportFileError& e) {
                                     failure = e;
                                 }
@@ -223,8 +220,6 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
     connect(btnCancel, &QPushButton::clicked, this, &frmImportStudents::btnCancel_Click);
 }
 
-void frmImportStudents::load() {}
-
 void frmImportStudents::btnImport_Click()
 {
     RunGuarded(this, [this] {
@@ -243,19 +238,14 @@ void frmImportStudents::btnImport_Click()
         }
         const bool skipExisting = chkSkipExisting->isChecked();
         ImportOutcome result;
-        bool ran = false;
-        RunWithProgress(this, QCoreApplication::translate("frmImportStudents", "Importing students..."),
-                        [&](TaskProgress& progress) {
-                            result = ImportStudents(m_table, mapping, skipExisting,
-                                                    [&progress](qint64 done, qint64 total) {
-                                                        progress.report(done, total);
-                                                        return !progress.cancelled();
-                                                    });
-                            ran = true;
-                        });
+        const TaskOutcome outcome = RunWithProgress(
+            this, QCoreApplication::translate("frmImportStudents", "Importing students..."),
+            [&](TaskProgress& progress) {
+                result = ImportStudents(m_table, mapping, skipExisting, progress.keepGoing());
+            });
         // What the work did counts, not when the Cancel button was pressed:
         // a click that comes after the commit changes nothing.
-        if (!ran || result.cancelled)
+        if (outcome == TaskOutcome::Refused || result.cancelled)
             return;
         for (qint32 id : std::as_const(result.addedIds))
             emit changeNotifier().studentChanged(id);
@@ -266,7 +256,7 @@ void frmImportStudents::btnImport_Click()
             QCoreApplication::translate("frmImportStudents",
                                         "Students added: %L1\nSkipped because they already exist: %L2\n"
                                         "Rejected: %L3")
-                .arg(result.added)
+                .arg(result.addedIds.size())
                 .arg(result.skipped)
                 .arg(result.rejected.size());
         if (result.rejected.isEmpty()) {

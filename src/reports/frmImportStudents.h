@@ -23,7 +23,6 @@ class frmImportStudents : public ChildWindow
 public:
     // The window works on the table read from path until it closes.
     frmImportStudents(const QString& path, const ImportTable& table, QWidget* parent = nullptr);
-    void load() override;
 
 private slots:
     void btnImport_Click();

@@ -23,6 +23,15 @@ public:
     bool cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
     // Moves the bar; a total of 0 shows a busy bar.
     void report(qint64 done, qint64 total);
+    // What the work hands to the routines it runs: moves the bar and answers
+    // whether to go on.
+    std::function<bool(qint64 done, qint64 total)> keepGoing()
+    {
+        return [this](qint64 done, qint64 total) {
+            report(done, total);
+            return !cancelled();
+        };
+    }
 
 signals:
     void progressed(int permille);
