@@ -106,9 +106,7 @@ public:
     {
         m_header = workbook_add_format(book);
         format_set_bold(m_header);
-        m_date = workbook_add_format(book);
-        format_set_num_format(m_date, "Dd mmmm yyyy");
-        format_set_align(m_date, LXW_ALIGN_LEFT);
+        m_date = AddDateFormat(book);
     }
 
     bool ok() const { return m_ok; }
@@ -128,66 +126,45 @@ public:
                 m_ok = false;
                 return true;
             }
-            std::vector<double> widest(spec.columns.size(), 0.0);
-            for (size_t c = 0; c < spec.columns.size(); ++c) {
-                const QString header = QString::fromLatin1(spec.columns[c].first);
-                track(worksheet_write_string(sheet, 0, lxw_col_t(c), header.toUtf8().constData(), m_header));
-                widest[c] = m_meter.pixels(header, true);
-            }
+            const int columns = int(spec.columns.size());
+            SheetWriter out(sheet, m_meter, columns);
+            for (int c = 0; c < columns; ++c)
+                out.text(0, c, QString::fromLatin1(spec.columns[size_t(c)].first), m_header, true);
             worksheet_freeze_panes(sheet, 1, 0);
+            bool stopped = false;
             for (qint64 row = 1; more && row <= kRowsPerSheet; ++row, more = st.step()) {
-                if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total))
-                    return false;
+                if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total)) {
+                    stopped = true;
+                    break;
+                }
                 ++done;
-                for (size_t c = 0; c < spec.columns.size(); ++c)
-                    writeCell(sheet, st, lxw_row_t(row), c, spec.columns[c].second, widest[c]);
+                for (int c = 0; c < columns; ++c)
+                    writeCell(out, st, int(row), c, spec.columns[size_t(c)].second);
             }
-            for (size_t c = 0; c < widest.size(); ++c)
-                track(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(widest[c]),
-                                           nullptr));
+            out.setWidths();
+            m_ok = m_ok && out.ok();
+            if (stopped)
+                return false;
             ++part;
         } while (more);
         return true;
     }
 
 private:
-    void writeCell(lxw_worksheet* sheet, Statement& st, lxw_row_t row, size_t c, Cell kind, double& widest)
+    void writeCell(SheetWriter& out, Statement& st, int row, int c, Cell kind)
     {
-        const int i = int(c);
-        if (st.isNull(i))
+        if (st.isNull(c))
             return;
-        const lxw_col_t col = lxw_col_t(c);
-        QString shown;
-        if (kind == Cell::Number && sqlite3_column_type(st.handle(), i) == SQLITE_INTEGER) {
-            const qint64 n = st.integer(i);
-            track(worksheet_write_number(sheet, row, col, double(n), nullptr));
-            shown = QString::number(n);
-        } else {
-            const QString text = st.text(i);
-            const QDate date = kind == Cell::Date ? DateOfKey(text) : QDate();
-            if (date.isValid() && date.year() >= 1900) {
-                lxw_datetime dt = {date.year(), date.month(), date.day(), 0, 0, 0.0};
-                track(worksheet_write_datetime(sheet, row, col, &dt, m_date));
-                shown = DateShown(date);
-            } else {
-                // Written as a string, never as a formula: a name may start with "=".
-                track(worksheet_write_string(sheet, row, col, CellUtf8(text).constData(), nullptr));
-                shown = text.left(kMaxCellChars);
-            }
+        if (kind == Cell::Number && sqlite3_column_type(st.handle(), c) == SQLITE_INTEGER) {
+            out.number(row, c, st.integer(c));
+            return;
         }
-        // Cells of several lines are as wide as their longest line.
-        if (shown.contains(QLatin1Char('\n'))) {
-            for (const QString& line : shown.split(QLatin1Char('\n')))
-                widest = std::max(widest, m_meter.pixels(line, false));
-        } else {
-            widest = std::max(widest, m_meter.pixels(shown, false));
-        }
-    }
-
-    void track(lxw_error e)
-    {
-        if (e != LXW_NO_ERROR)
-            m_ok = false;
+        const QString text = st.text(c);
+        const QDate date = kind == Cell::Date ? DateOfKey(text) : QDate();
+        if (SheetHoldsDate(date))
+            out.date(row, c, date, m_date);
+        else
+            out.text(row, c, text);
     }
 
     lxw_workbook* m_book;

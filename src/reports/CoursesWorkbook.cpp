@@ -24,50 +24,6 @@ const char* const kHeaders[kColumnCount] = {QT_TRANSLATE_NOOP("CoursesWorkbook",
                                             QT_TRANSLATE_NOOP("CoursesWorkbook", "Agency No")};
 constexpr int kFirstDataRow = 4; // sheet row 5
 
-class SheetWriter
-{
-public:
-    SheetWriter(lxw_worksheet* sheet, WidthMeter& meter) : m_sheet(sheet), m_meter(meter)
-    {
-        m_widest.fill(0.0);
-    }
-
-    void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
-    {
-        const QByteArray utf8 = CellUtf8(value);
-        track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), format));
-        fit(col, value, bold);
-    }
-    void date(int row, int col, const QDate& value, lxw_format* format)
-    {
-        lxw_datetime dt = {value.year(), value.month(), value.day(), 0, 0, 0.0};
-        track(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &dt, format));
-        fit(col, DateShown(value), false);
-    }
-    void setWidths()
-    {
-        for (int c = 0; c < kColumnCount; ++c)
-            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(m_widest[c]),
-                                       nullptr));
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    void track(lxw_error e)
-    {
-        if (e != LXW_NO_ERROR)
-            m_ok = false;
-    }
-    void fit(int col, const QString& value, bool bold)
-    {
-        m_widest[col] = std::max(m_widest[col], m_meter.pixels(value, bold));
-    }
-
-    lxw_worksheet* m_sheet;
-    WidthMeter& m_meter;
-    std::array<double, kColumnCount> m_widest;
-    bool m_ok = true;
-};
 } // namespace
 
 QDate SignOffDate(const QString& dateKey)
@@ -101,7 +57,7 @@ void WriteTitles(lxw_worksheet* sheet, WidthMeter& meter, const QString& rangeTe
 {
     // The title rows stay out of the fitting: they run on over the empty
     // cells to their right instead of widening the date column.
-    SheetWriter titles(sheet, meter);
+    SheetWriter titles(sheet, meter, kColumnCount);
     titles.text(0, 0, QStringLiteral("Ambrix"), title);
     titles.text(1, 0, rangeText, title);
     for (int c = 0; c < kColumnCount; ++c)
@@ -126,9 +82,7 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
     format_set_underline(header, LXW_UNDERLINE_SINGLE);
-    lxw_format* dateFormat = workbook_add_format(book);
-    format_set_num_format(dateFormat, "Dd mmmm yyyy");
-    format_set_align(dateFormat, LXW_ALIGN_LEFT);
+    lxw_format* dateFormat = AddDateFormat(book);
 
     WidthMeter meter;
     bool filled = true;
@@ -142,7 +96,7 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
             workbook_close(book);
             return WorkbookResult::CannotCreate;
         }
-        SheetWriter out(sheet, meter);
+        SheetWriter out(sheet, meter, kColumnCount);
         bool titlesOk = true;
         WriteTitles(sheet, meter, rangeText, title, header, out, &titlesOk);
         const qint64 end = std::min(total, done + kDataRowsPerSheet);
@@ -154,7 +108,7 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
             const SignOffRow& r = rows.at(done);
             const QDate date = SignOffDate(r.dateKey);
             // Dates a sheet cannot hold stay as the stored digits.
-            if (date.isValid() && date.year() >= 1900 && date.year() <= 9999)
+            if (SheetHoldsDate(date))
                 out.date(row, 0, date, dateFormat);
             else
                 out.text(row, 0, r.dateKey, dateFormat);

@@ -27,6 +27,14 @@ QString DateShown(const QDate& date)
         .arg(date.year());
 }
 
+lxw_format* AddDateFormat(lxw_workbook* book)
+{
+    lxw_format* format = workbook_add_format(book);
+    format_set_num_format(format, "Dd mmmm yyyy");
+    format_set_align(format, LXW_ALIGN_LEFT);
+    return format;
+}
+
 bool CannotReplace(int err)
 {
     return err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EROFS || err == EISDIR ||

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 // Column widths as the workbook format defines them: pixels at 96 dpi in the
 // default font (Calibri 11, or its metric twin), plus 5 pixels of padding,
@@ -107,6 +108,73 @@ QString DateShown(const QDate& date);
 // Failures where the chosen file is in use or may not be replaced, or the
 // folder takes no new file (errno values).
 bool CannotReplace(int err);
+
+// The number format of date cells: "05 March 2004", left-aligned like text.
+lxw_format* AddDateFormat(lxw_workbook* book);
+// Whether a sheet can hold the date as a date cell (else it stays text).
+inline bool SheetHoldsDate(const QDate& date)
+{
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
+}
+
+// Writes the cells of one worksheet and widens each column to its widest
+// cell; a cell of several lines counts by its longest line.
+class SheetWriter
+{
+public:
+    SheetWriter(lxw_worksheet* sheet, WidthMeter& meter, int columns)
+        : m_sheet(sheet), m_meter(meter), m_widest(size_t(columns), 0.0)
+    {
+    }
+
+    void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
+    {
+        // Written as a string, never as a formula: a name may start with "=".
+        track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), CellUtf8(value).constData(),
+                                     format));
+        fit(col, value.left(kMaxCellChars), bold);
+    }
+    void date(int row, int col, const QDate& value, lxw_format* format)
+    {
+        lxw_datetime dt = {value.year(), value.month(), value.day(), 0, 0, 0.0};
+        track(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &dt, format));
+        fit(col, DateShown(value), false);
+    }
+    void number(int row, int col, qint64 value)
+    {
+        track(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), double(value), nullptr));
+        fit(col, QString::number(value), false);
+    }
+    void setWidths()
+    {
+        for (size_t c = 0; c < m_widest.size(); ++c)
+            track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(m_widest[c]),
+                                       nullptr));
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    void track(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR)
+            m_ok = false;
+    }
+    void fit(int col, const QString& shown, bool bold)
+    {
+        double& widest = m_widest[size_t(col)];
+        if (shown.contains(QLatin1Char('\n'))) {
+            for (const QString& line : shown.split(QLatin1Char('\n')))
+                widest = std::max(widest, m_meter.pixels(line, bold));
+        } else {
+            widest = std::max(widest, m_meter.pixels(shown, bold));
+        }
+    }
+
+    lxw_worksheet* m_sheet;
+    WidthMeter& m_meter;
+    std::vector<double> m_widest;
+    bool m_ok = true;
+};
 
 class ReplacementFile;
 enum class WorkbookResult;
