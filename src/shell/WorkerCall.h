@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -17,6 +18,15 @@ template <class R> struct WorkerResult
 {
     R value{};
     std::exception_ptr failure; // thrown by the work; rethrow it where the user is told
+
+    // The value, or the work's failure thrown again: call it where the user
+    // is told (inside RunGuarded).
+    R take()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(value);
+    }
 };
 
 // Runs work on the shared worker pool; done(result) runs later on
@@ -44,3 +54,41 @@ void RunOnWorker(Receiver* receiver, std::function<R()> work, std::function<void
         promise->finish();
     });
 }
+
+// The newest of a window's reads on a worker. Starting another supersedes
+// the one still running: that one is asked to stop and its result is
+// dropped, so a window never shows an older answer over a newer one.
+class LatestWork
+{
+public:
+    bool running() const { return bool(m_current); }
+    // Drops the running read's result, and asks it to stop.
+    void drop()
+    {
+        if (m_current)
+            m_current->store(true);
+        m_current.reset();
+    }
+    // Runs work (which may give up once stop is set) on a worker; done runs
+    // on receiver's thread with the result, unless newer work or drop() came
+    // first. The receiver must own this object.
+    template <class R, class Receiver>
+    void start(Receiver* receiver, std::function<R(const std::atomic_bool& stop)> work,
+               std::function<void(WorkerResult<R>&&)> done)
+    {
+        drop();
+        auto token = std::make_shared<std::atomic_bool>(false);
+        m_current = token;
+        RunOnWorker<R>(
+            receiver, [token, work = std::move(work)] { return work(*token); },
+            [this, token, done = std::move(done)](WorkerResult<R>&& result) {
+                if (m_current != token)
+                    return; // superseded or dropped
+                m_current.reset();
+                done(std::move(result));
+            });
+    }
+
+private:
+    std::shared_ptr<std::atomic_bool> m_current;
+};

@@ -4,7 +4,6 @@
 #include "shell/Messages.h"
 #include "shell/MonthNames.h"
 #include "shell/Twips.h"
-#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/DateKey.h"
@@ -215,28 +214,21 @@ bool Student_Input::loadCard()
     comments->setPlainText(card->comments.value_or(QString()));
     m_photo.reset();
     showPhoto(placeholderPicture(photo->size()));
-    m_photoPending.reset();
+    m_photoRead.drop();
     if (card->photo.isEmpty())
         return true;
     // A photo of several megabytes takes longer to decode than a pause a
     // user would accept: the form shows now, the picture when it is ready.
     // Shown straight from the stored bytes: no file is written.
-    auto token = std::make_shared<int>(0);
-    m_photoPending = token;
     const QByteArray bytes = card->photo;
     const QSize box = photo->size();
-    RunOnWorker<QImage>(
-        this, [bytes, box] { return DecodePhoto(bytes, box); },
-        [this, token](WorkerResult<QImage>&& result) {
-            // A card read again or a picture chosen meanwhile wins.
-            if (m_photoPending != token)
-                return;
-            m_photoPending.reset();
+    m_photoRead.start<QImage>(
+        this, [bytes, box](const std::atomic_bool&) { return DecodePhoto(bytes, box); },
+        [this](WorkerResult<QImage>&& result) {
             RunGuarded(this, [&] {
-                if (result.failure)
-                    std::rethrow_exception(result.failure);
-                if (!result.value.isNull())
-                    showPhoto(QPixmap::fromImage(result.value));
+                const QImage picture = result.take();
+                if (!picture.isNull())
+                    showPhoto(QPixmap::fromImage(picture));
             });
         });
     return true;
@@ -277,7 +269,7 @@ void Student_Input::uploadClicked()
             return;
         }
         m_photo = std::move(chosen);
-        m_photoPending.reset();
+        m_photoRead.drop(); // the chosen picture wins over the stored one
         showPhoto(QPixmap::fromImage(picture));
     });
 }

@@ -5,9 +5,9 @@
 #include "shell/ChildWindow.h"
 #include "shell/CommonDialog.h"
 #include "shell/Host.h"
+#include "shell/WorkerCall.h"
 #include "students/StudentRecords.h"
 
-#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -33,7 +33,7 @@ public:
     void load() override;
     void unload() override;
     // True while the stored photo is still being decoded.
-    bool photoPending() const { return bool(m_photoPending); }
+    bool photoPending() const { return m_photoRead.running(); }
 
 private:
     void uploadClicked();
@@ -67,7 +67,7 @@ private:
     // The picture chosen with "Upload Photo" in this opening of the form, read
     // and checked when chosen; exactly these bytes are stored by "Save".
     std::optional<PhotoFile> m_photo;
-    // Set while the stored photo is decoded on a worker; a newer reading of
-    // the card or a chosen picture replaces it, so a late result is dropped.
-    std::shared_ptr<int> m_photoPending;
+    // The stored photo's decoding; a newer reading of the card or a chosen
+    // picture replaces it, so a late result is dropped.
+    LatestWork m_photoRead;
 };

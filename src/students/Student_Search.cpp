@@ -2,7 +2,6 @@
 #include "shell/Guard.h"
 #include "shell/Host.h"
 #include "shell/ListView.h"
-#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
@@ -100,8 +99,7 @@ void Student_Search::load()
 
 void Student_Search::unload()
 {
-    if (m_pending)
-        m_pending->store(true);
+    m_search.drop();
     EnableWorkflowMenus();
 }
 
@@ -109,18 +107,14 @@ void Student_Search::runSearch()
 {
     // The rows of an earlier search would answer another question: they go
     // at once, and a search still reading stops.
-    if (m_pending)
-        m_pending->store(true);
-    auto stop = std::make_shared<std::atomic_bool>(false);
-    m_pending = stop;
     searchList->clear();
     searchList->setCursor(Qt::BusyCursor);
     const QString first = first_name->text();
     const QString last = last_name->text();
-    RunOnWorker<QVector<ListRow>>(
+    m_search.start<QVector<ListRow>>(
         this,
-        [first, last, stop] {
-            const QVector<StudentMatch> matches = SearchStudents(first, last, stop.get());
+        [first, last](const std::atomic_bool& stop) {
+            const QVector<StudentMatch> matches = SearchStudents(first, last, &stop);
             QVector<ListRow> rows;
             rows.reserve(matches.size());
             for (const StudentMatch& m : matches)
@@ -129,18 +123,11 @@ void Student_Search::runSearch()
                                       m.dateOfBirth));
             return rows;
         },
-        [this, stop](WorkerResult<QVector<ListRow>>&& result) {
-            if (m_pending != stop)
-                return; // superseded
-            m_pending.reset();
+        [this](WorkerResult<QVector<ListRow>>&& result) {
             searchList->unsetCursor();
-            RunGuarded(this, [&] {
-                if (result.failure)
-                    std::rethrow_exception(result.failure);
-                // One batch, so that a hundred thousand rows list at once; a
-                // sorted list sorts the new rows the same way.
-                searchList->addRows(std::move(result.value));
-            });
+            // One batch, so that a hundred thousand rows list at once; a
+            // sorted list sorts the new rows the same way.
+            RunGuarded(this, [&] { searchList->addRows(result.take()); });
             emit searchFinished();
         });
 }

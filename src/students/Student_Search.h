@@ -3,6 +3,7 @@
 // them, and open the chosen one's details.
 
 #include "shell/ChildWindow.h"
+#include "shell/WorkerCall.h"
 
 #include <atomic>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     // listed when they arrive; a newer search supersedes one still running.
     void runSearch();
     // True from a search's start until its rows are listed.
-    bool searching() const { return bool(m_pending); }
+    bool searching() const { return m_search.running(); }
 
 signals:
     // A search's rows are listed (or its error shown).
@@ -45,6 +46,6 @@ private:
     ListView* searchList;
     QPushButton* btnViewStudent;
     QPushButton* btnClose;
-    // Set to stop the search still running; null when none runs.
-    std::shared_ptr<std::atomic_bool> m_pending;
+    // The search still reading, if any.
+    LatestWork m_search;
 };

@@ -3,7 +3,6 @@
 #include "shell/LongText.h"
 #include "shell/Messages.h"
 #include "shell/Twips.h"
-#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
@@ -53,6 +52,14 @@ QString yesNo(bool on)
 {
     return on ? QCoreApplication::translate("Student_view", "Yes")
               : QCoreApplication::translate("Student_view", "No");
+}
+
+// The student's stored photo decoded for a box of the given size; null when
+// there is none or it cannot be shown.
+QImage StoredPhoto(qint32 id, const QSize& box)
+{
+    const QByteArray bytes = LoadStudentPhoto(id);
+    return bytes.isEmpty() ? QImage() : DecodePhoto(bytes, box);
 }
 } // namespace
 
@@ -187,7 +194,7 @@ bool Student_view::showCard()
     for (QPushButton* b : {btnEditCourses, btnEditStudent, btnPrint})
         b->setEnabled(bool(card));
     if (!card) {
-        m_photoPending.reset();
+        m_photoRead.drop();
         return false;
     }
     First_Name->setText(card->firstName);
@@ -203,25 +210,12 @@ bool Student_view::showCard()
     // A photo of several megabytes takes longer to decode than a pause a
     // user would accept: the card shows now, the picture when it is ready.
     // Shown straight from the stored bytes: no file is written.
-    auto token = std::make_shared<int>(0);
-    m_photoPending = token;
     const qint32 id = m_student.id;
     const QSize box = photo->size();
-    RunOnWorker<QImage>(
-        this,
-        [id, box] {
-            const QByteArray bytes = LoadStudentPhoto(id);
-            return bytes.isEmpty() ? QImage() : DecodePhoto(bytes, box);
-        },
-        [this, token](WorkerResult<QImage>&& result) {
-            if (m_photoPending != token)
-                return; // the card was read again meanwhile
-            m_photoPending.reset();
-            RunGuarded(this, [&] {
-                if (result.failure)
-                    std::rethrow_exception(result.failure);
-                showPhoto(result.value);
-            });
+    m_photoRead.start<QImage>(
+        this, [id, box](const std::atomic_bool&) { return StoredPhoto(id, box); },
+        [this](WorkerResult<QImage>&& result) {
+            RunGuarded(this, [&] { showPhoto(result.take()); });
             emit photoShown();
         });
     return true;
@@ -305,11 +299,10 @@ void Student_view::printClicked()
 {
     // The printout takes what the view shows.
     RunGuarded(this, [this] {
-        if (m_photoPending) {
+        if (m_photoRead.running()) {
             // Printed before the photo arrived: the printout needs it now.
-            m_photoPending.reset();
-            const QByteArray bytes = LoadStudentPhoto(m_student.id);
-            showPhoto(bytes.isEmpty() ? QImage() : DecodePhoto(bytes, photo->size()));
+            m_photoRead.drop();
+            showPhoto(StoredPhoto(m_student.id, photo->size()));
             emit photoShown();
         }
         StudentRecordPrint record;

@@ -4,10 +4,10 @@
 
 #include "shell/ChildWindow.h"
 #include "shell/Host.h"
+#include "shell/WorkerCall.h"
 
 #include <QImage>
 
-#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -25,7 +25,7 @@ public:
 
     // The card shows at once; its photo is read and decoded on a worker and
     // follows. True until the photo of the card last read is shown.
-    bool photoPending() const { return bool(m_photoPending); }
+    bool photoPending() const { return m_photoRead.running(); }
 
 signals:
     void photoShown();
@@ -58,7 +58,7 @@ private:
     QLabel* photo;
     QImage m_photo; // the shown picture, for the printout
     // The photo read under way; a newer read of the card replaces it.
-    std::shared_ptr<int> m_photoPending;
+    LatestWork m_photoRead;
     const StudentRef m_student;
     QPushButton* btnEditCourses;
     QPushButton* btnEditStudent;
