@@ -1,4 +1,5 @@
 #include "shell/MonthNames.h"
+#include "store/DateKey.h"
 
 #include <QCoreApplication>
 
@@ -22,12 +23,6 @@ QStringList ShownMonthNames()
 
 QString MonthForDateCheck(const QString& typed)
 {
-    const QString m = typed.trimmed();
-    const QStringList names = ShownMonthNames();
-    for (int i = 0; i < names.size(); ++i) {
-        if (m.compare(names.at(i), Qt::CaseInsensitive) == 0 ||
-            (m.size() == 3 && m.compare(names.at(i).left(3), Qt::CaseInsensitive) == 0))
-            return QString::number(i + 1);
-    }
-    return typed;
+    const int month = MonthNamed(typed, ShownMonthNames());
+    return month > 0 ? QString::number(month) : typed;
 }

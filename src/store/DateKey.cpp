@@ -35,7 +35,13 @@ int monthNumber(const QString& typed)
         const int n = m.toInt();
         return (n >= 1 && n <= 12) ? n : 0;
     }
-    const QStringList names = MonthNames();
+    return MonthNamed(m, MonthNames());
+}
+} // namespace
+
+int MonthNamed(const QString& typed, const QStringList& names)
+{
+    const QString m = typed.trimmed();
     for (int i = 0; i < names.size(); ++i) {
         if (m.compare(names.at(i), Qt::CaseInsensitive) == 0 ||
             (m.size() == 3 && m.compare(names.at(i).left(3), Qt::CaseInsensitive) == 0))
@@ -43,7 +49,6 @@ int monthNumber(const QString& typed)
     }
     return 0;
 }
-} // namespace
 
 std::optional<QDate> ParseDateParts(const QString& day, const QString& month, const QString& year)
 {

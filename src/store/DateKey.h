@@ -10,6 +10,9 @@
 
 // "January" ... "December".
 QStringList MonthNames();
+// The month (1 to 12) whose name in names was typed, whole or its first three
+// letters, in any letter case; 0 when none.
+int MonthNamed(const QString& typed, const QStringList& names);
 // Years from first to the current year, as texts.
 QStringList YearList(int first);
 
