@@ -124,7 +124,6 @@ void frmAbout::Label4_Click()
 
 void frmAbout::StartSysInfo()
 {
-    bool registered = true;
     bool started = false;
     QString path;
     if (GetKeyValue(Registry::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
@@ -137,19 +136,14 @@ void frmAbout::StartSysInfo()
         if (QFileInfo(program).isFile())
             started = QProcess::startDetached(program, {});
     } else {
-        registered = false;
-    }
 #ifndef Q_OS_WIN
-    // Here no system program is registered for it, so our own window gives
-    // the facts that a support call asks for.
-    if (!registered) {
+        // Here no system program is registered for it, so our own window
+        // gives the facts that a support call asks for.
         if (MainWindow* main = MainWindow::instance())
             main->showWindow<frmSysInfo>();
         return;
-    }
-#else
-    Q_UNUSED(registered);
 #endif
+    }
     if (!started)
         Msg::Refuse(this, tr("System Information Is Unavailable At This Time"));
 }

@@ -3,7 +3,6 @@
 // byte. The bytes are kept exactly as the file held them, whatever its format.
 
 #include "store/Database.h"
-#include "students/PhotoDecode.h"
 
 #include <QByteArray>
 #include <QString>

@@ -9,6 +9,7 @@
 #include "store/DateKey.h"
 #include "store/RecordStore.h"
 #include "students/FieldFileTransfer.h"
+#include "students/PhotoDecode.h"
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
 

@@ -7,7 +7,7 @@
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
-#include "students/FieldFileTransfer.h"
+#include "students/PhotoDecode.h"
 #include "students/StudentPrintout.h"
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
