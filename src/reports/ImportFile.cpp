@@ -50,7 +50,8 @@ public:
     }
     void finish()
     {
-        if (!m_haveHeader)
+        // A heading alone holds no student either.
+        if (!m_haveHeader || m_table.rows.isEmpty())
             throw ImportFileError(ImportFileError::Empty);
     }
 

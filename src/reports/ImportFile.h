@@ -30,7 +30,7 @@ public:
     enum Kind
     {
         Unreadable,    // the file cannot be opened or read
-        Empty,         // no header row at all
+        Empty,         // no header row, or no row below it
         TooLarge,      // more bytes than a student list can sensibly hold
         TooManyRows,   // more than kMaxImportRows rows
         NotWorkbook,   // not a zip, or a zip without a workbook's parts

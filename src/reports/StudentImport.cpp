@@ -174,13 +174,6 @@ bool ParseImportFlag(const QString& text)
     return yes.contains(text.trimmed().toCaseFolded());
 }
 
-namespace {
-QString DuplicateKey(const QString& first, const QString& last, const QString& dob)
-{
-    return dob + QChar(0) + first.toCaseFolded() + QChar(0) + last.toCaseFolded();
-}
-} // namespace
-
 ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapping, bool skipExisting,
                              const ImportProgress& keepGoing)
 {
@@ -195,7 +188,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         const int last = st.column(QStringLiteral("Last_Name"));
         const int dob = st.column(QStringLiteral("Date_of_Birth"));
         while (st.step())
-            existing.insert(DuplicateKey(st.text(first), st.text(last), st.text(dob)));
+            existing.insert(StudentKey(st.text(first), st.text(last), st.text(dob)));
     }
 
     StudentRowWriter writer(*db);
@@ -231,7 +224,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         }
         const QString dateKey = DateKey(*dob);
         if (skipExisting) {
-            const QString key = DuplicateKey(value[FieldFirstName], value[FieldLastName], dateKey);
+            const QString key = StudentKey(value[FieldFirstName], value[FieldLastName], dateKey);
             if (existing.contains(key)) {
                 ++outcome.skipped;
                 continue;

@@ -107,8 +107,6 @@ void ImportStudentsFromFile(QWidget* parent)
                             });
         if (outcome != TaskOutcome::Finished)
             return;
-        if (!failure && table.rows.isEmpty())
-            failure = ImportFileError(ImportFileError::Empty);
         if (failure) {
             Msg::Warn(parent, ReadFailure(path, *failure));
             return;

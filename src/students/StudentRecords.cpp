@@ -232,6 +232,11 @@ QByteArray LoadStudentPhoto(qint32 id)
     return st.step() && !st.isNull(photo) ? st.blob(photo) : QByteArray();
 }
 
+QString StudentKey(const QString& firstName, const QString& lastName, const QString& dateOfBirth)
+{
+    return dateOfBirth + QChar(0) + firstName.toCaseFolded() + QChar(0) + lastName.toCaseFolded();
+}
+
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth)
 {
     auto db = OpenRecordStore();
@@ -239,12 +244,11 @@ bool SameStudentExists(const QString& firstName, const QString& lastName, const 
         *db,
         QStringLiteral("SELECT First_Name, Last_Name FROM Students WHERE Date_of_Birth = :Date_of_Birth"),
         Params{{":Date_of_Birth", dateOfBirth}});
-    const QString first = firstName.toCaseFolded();
-    const QString last = lastName.toCaseFolded();
+    const QString key = StudentKey(firstName, lastName, dateOfBirth);
     const int firstColumn = st.column(QStringLiteral("First_Name"));
     const int lastColumn = st.column(QStringLiteral("Last_Name"));
     while (st.step())
-        if (st.text(firstColumn).toCaseFolded() == first && st.text(lastColumn).toCaseFolded() == last)
+        if (StudentKey(st.text(firstColumn), st.text(lastColumn), dateOfBirth) == key)
             return true;
     return false;
 }

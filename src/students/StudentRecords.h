@@ -61,6 +61,9 @@ std::optional<StudentCard> LoadStudentText(qint32 id);
 // The stored photo's bytes; empty when there is none or the card is gone.
 QByteArray LoadStudentPhoto(qint32 id);
 
+// Who a card is, for finding the same student twice: the names with letter
+// case ignored, and the date of birth.
+QString StudentKey(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
 // True when another card has the same first and last name (letter case
 // ignored) and the same date of birth.
 bool SameStudentExists(const QString& firstName, const QString& lastName, const QString& dateOfBirth);
