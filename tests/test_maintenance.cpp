@@ -594,7 +594,7 @@ private slots:
         WriteBytes(stale + QStringLiteral("/ambrix.mdb"), QByteArray("half made"));
         MainWindow* main = env.startMainWindow();
         DialogDriver dialogs;
-        dialogs.file(backup).button(QMessageBox::Yes, [] { RemoveRestoreLeftovers(); });
+        dialogs.file(backup).button(QMessageBox::Yes, [] { RemoveLeftovers(); });
         QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         QCOMPARE(dialogs.texts().size(), 2);
@@ -634,7 +634,7 @@ private slots:
             child.kill();
             QVERIFY(child.waitForFinished(10000));
 
-            RemoveRestoreLeftovers(); // as the next start does
+            RemoveLeftovers(); // as the next start does
             QCOMPARE(AllEntries(env.folder()), QStringList{QStringLiteral("ambrix.mdb")});
             QVERIFY2(allowed.contains(Dump(env.storePath())), qPrintable(QStringLiteral("kill %1").arg(i)));
             QCOMPARE(IntegrityOf(env.storePath()), QStringLiteral("ok"));

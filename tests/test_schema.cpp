@@ -5,6 +5,7 @@
 #include "helpers/TestEnv.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "store/FileReplace.h"
 #include "store/Schema.h"
 #include "students/Student_Input.h"
 #include "training/Course_Input.h"
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #define VERIFY_DIALOGS(d) QVERIFY2((d).done(), qPrintable((d).failure()))
 
@@ -234,22 +238,84 @@ private slots:
         QCOMPARE(CountStudents(), 50);
     }
 
-    void copyBesideItThatCannotBeWrittenStopsTheMigration()
+    // The copy before a migration follows no link and replaces nothing that
+    // is under its name: it takes a name of its own, and whatever was there
+    // stays as it was. It is the user's alone whatever the umask.
+    void copyBeforeMigrationTakesANameOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("there"); // what is under "ambrix.mdb.before-v1"
+        QTest::addColumn<int>("mask");
+        QTest::newRow("nothing, umask 022") << QString() << 022;
+        QTest::newRow("nothing, umask 077") << QString() << 077;
+        QTest::newRow("an earlier copy") << QStringLiteral("file") << 022;
+        QTest::newRow("a folder") << QStringLiteral("folder") << 022;
+        QTest::newRow("a link to another file") << QStringLiteral("link") << 022;
+        QTest::newRow("a link to nowhere") << QStringLiteral("dangling") << 022;
+    }
+    void copyBeforeMigrationTakesANameOfItsOwn()
+    {
+        QFETCH(QString, there);
+        QFETCH(int, mask);
+        TestEnv env;
+        QTemporaryDir elsewhere;
+        UseAsRecordsFile(env, QStringLiteral("records-v1.mdb"));
+        const QByteArray before = ReadBytes(env.storePath());
+        const QString name = env.storePath() + QStringLiteral(".before-v1");
+        const QString linked = elsewhere.filePath(QStringLiteral("linked"));
+        if (there == QLatin1String("file") || there == QLatin1String("link")) {
+            QFile f(there == QLatin1String("file") ? name : linked);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's");
+        }
+        if (there == QLatin1String("folder"))
+            QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("ambrix.mdb.before-v1")));
+        if (there == QLatin1String("link") || there == QLatin1String("dangling"))
+            QVERIFY(QFile::link(linked, name));
+
+        const mode_t saved = ::umask(mode_t(mask));
+        const int version = [] { return Schema::Version(*OpenRecordStore()); }();
+        ::umask(saved);
+        QCOMPARE(version, Schema::CurrentVersion);
+
+        const QString copy = there.isEmpty() ? name : name + QStringLiteral(".2");
+        QCOMPARE(ReadBytes(copy), before);
+        QCOMPARE(QFileInfo(copy).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(copy).isSymLink(), false);
+        if (there == QLatin1String("file"))
+            QCOMPARE(ReadBytes(name), QByteArray("someone else's"));
+        if (there == QLatin1String("link") || there == QLatin1String("dangling")) {
+            QCOMPARE(QFileInfo(name).symLinkTarget(), linked);
+            QCOMPARE(ReadBytes(linked), there == QLatin1String("link") ? QByteArray("someone else's")
+                                                                       : QByteArray());
+            QCOMPARE(QFileInfo::exists(linked), there == QLatin1String("link"));
+        }
+        if (there == QLatin1String("folder"))
+            QVERIFY(QFileInfo(name).isDir());
+    }
+
+    // A migration stopped half-way leaves a half-made copy (and, from older
+    // versions, its journal); the next start removes them, but never what a
+    // running migration is making.
+    void halfMadeCopiesGoAtTheNextStart()
     {
         TestEnv env;
         UseAsRecordsFile(env, QStringLiteral("records-v1.mdb"));
-        const QByteArray before = ReadBytes(env.storePath());
-        // A folder under the copy's name: the copy cannot take it.
-        QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("ambrix.mdb.before-v1")));
-        try {
-            OpenRecordStore();
-            QFAIL("the migration must stop");
-        } catch (const StoreError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("ambrix.mdb.before-v1")), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QLatin1String("Nothing was changed")), qPrintable(e.message()));
+        const QString left = env.folder() + QStringLiteral("/.ambrix.mdb.before-v1.1234abcd.part");
+        for (const QString& path : {left, left + QStringLiteral("-journal")}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half");
         }
-        QCOMPARE(ReadBytes(env.storePath()), before);
-        QCOMPARE(SideFiles(env), QStringList{QStringLiteral("ambrix.mdb.before-v1")});
+        ReplacementFile running(env.storePath() + QStringLiteral(".before-v1"), ReplacementFile::Mode::Private,
+                                ReplacementFile::Existing::Keep);
+        QString why;
+        QVERIFY2(running.open(&why), qPrintable(why));
+        const QString runningName = QFileInfo(running.tempPath()).fileName();
+
+        RemoveLeftovers();
+        QCOMPARE(QDir(env.folder()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{runningName, QStringLiteral("ambrix.mdb")}));
+        QVERIFY2(running.commit(&why), qPrintable(why));
     }
 
     void restoreOfAnOlderBackup()

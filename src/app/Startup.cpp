@@ -19,13 +19,13 @@ bool StartAmbrix()
     if (s.DataFolder.isEmpty())
         s.DataFolder = Locations::RecordsFolderFor(s.ProgramFolder);
     s.DatabaseFileName = DefaultDatabaseFileName();
-    // A restore that was stopped half-way (the machine went down) left its
-    // private folder; the records themselves are the old ones or the new.
-    RemoveRestoreLeftovers();
-    // At the first start there is no records file yet: make an empty one. A
-    // folder that cannot be made shows up as the store's own error below.
-    QDir().mkpath(s.DataFolder);
     try {
+        PrepareRecordsFolder();
+        // A restore or a migration that was stopped half-way (the machine
+        // went down) left its work; the records themselves are the old ones
+        // or the new.
+        RemoveLeftovers();
+        // At the first start there is no records file yet: make an empty one.
         EnsureRecordStore();
     } catch (const StoreError& e) {
         Msg::Refuse(nullptr, ErrorText(e));

@@ -35,12 +35,6 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// Calls progress, and ends the work when it answers "stop".
-void Report(const CopyProgress& progress, qint64 done, qint64 total)
-{
-    if (progress && !progress(done, total))
-        throw StoreError(kCopyStopped, QStringLiteral("Stopped."));
-}
 
 // The file that the records path leads to. A link to the records stays a
 // link; the file it names is the one replaced, so the private folder must be
@@ -57,67 +51,6 @@ QString LeftoverPrefix()
     return QLatin1Char('.') + QFileInfo(RecordsTarget()).fileName() + QStringLiteral(".restore-");
 }
 
-void WriteAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw StoreError(SQLITE_IOERR, Reason(n < 0 ? errno : ENOSPC));
-        data += n;
-        size -= n;
-    }
-}
-
-// Writes the bytes of the open records file to a new file at temp, from one
-// consistent state: the caller holds a read transaction, and in rollback-
-// journal mode that keeps every writer out of the file (a writer changes the
-// file only under an exclusive lock). The bytes are read through SQLite's own
-// handle: opening the file a second time would drop SQLite's locks when that
-// descriptor closed.
-void SnapshotToFile(Database& source, const QString& temp, const CopyProgress& progress)
-{
-    sqlite3_file* file = nullptr;
-    source.check(sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
-    if (!file || !file->pMethods)
-        throw StoreError(SQLITE_ERROR, QStringLiteral("The records file is not open."));
-    sqlite3_int64 size = 0;
-    source.check(file->pMethods->xFileSize(file, &size));
-
-    // O_EXCL: never write through a link planted under the temporary name.
-    const int out =
-        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0)
-        throw StoreError(SQLITE_IOERR, Reason(errno));
-    try {
-        constexpr sqlite3_int64 kChunk = 4 * 1024 * 1024;
-        QByteArray buffer(int(kChunk), Qt::Uninitialized);
-        for (sqlite3_int64 offset = 0; offset < size;) {
-            Report(progress, offset, size);
-            const int n = int(std::min(kChunk, size - offset));
-            source.check(file->pMethods->xRead(file, buffer.data(), n, offset));
-            WriteAll(out, buffer.constData(), n);
-            offset += n;
-        }
-    } catch (...) {
-        ::close(out);
-        throw;
-    }
-    if (::close(out) != 0)
-        throw StoreError(SQLITE_IOERR, Reason(errno));
-}
-
-// Another program (or a window of this one) holds the records file in
-// write-ahead-log mode and kept it there: the file's bytes miss what the log
-// holds, so the engine copies the pages instead, and the copy is put back
-// into rollback-journal mode.
-void CopyFromLog(Database& source, const QString& temp)
-{
-    Database to(temp, Database::OpenMode::ReadWriteCreate);
-    source.copyInto(to);
-    to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-}
 
 // Kinds of failure that a backup's own contents cause: the file is not ours
 // or is damaged. Anything else (a full disk, no memory, a stop) is reported.
@@ -179,7 +112,7 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
-        Report(progress, done, expected);
+        ReportProgress(progress, done, expected);
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR)
             continue;
@@ -189,7 +122,7 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
                              {QDir::toNativeSeparators(source), Reason(errno)});
         if (n == 0)
             break;
-        WriteAll(out, buffer.constData(), n);
+        WriteAllToFile(out, buffer.constData(), n);
         done += n;
     }
     *size = done;
@@ -368,7 +301,7 @@ bool CopyRows(Database& fresh, const QHash<QString, qint64>& counters, const Cop
             rowsDone += added;
             // The chunk went in by ascending ID: its last row has the highest.
             last = fresh.lastInsertId();
-            Report(progress, doneBefore + (total - doneBefore) * rowsDone / qMax<qint64>(allRows, 1), total);
+            ReportProgress(progress, doneBefore + (total - doneBefore) * rowsDone / qMax<qint64>(allRows, 1), total);
         }
         if (fresh.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(Quote(table))).toLongLong() !=
             rowCounts.value(table))
@@ -414,34 +347,28 @@ void LockExclusively(Database& db, sqlite3_file* file)
 void BackupRecordStore(const QString& dest, const CopyProgress& progress)
 {
     auto source = OpenRecordStore();
-    const QString temp = SiblingTempPath(dest);
-    try {
-        {
-            // A read transaction: the copy is of one committed state, even while
-            // another copy of the program writes.
-            Transaction snapshot(*source, Transaction::Kind::Read);
-            try {
-                if (source->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
-                    CopyFromLog(*source, temp);
-                else
-                    SnapshotToFile(*source, temp, progress);
-            } catch (const StoreError& e) {
-                if (e.code() == kCopyStopped)
-                    throw;
-                throw StoreError(
-                    e.code(), QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be written: %2"),
-                    {dest, e.message()});
-            }
+    ReplacementFile copy(dest);
+    QString why;
+    auto refuse = [&](int code, const QString& reason) {
+        throw StoreError(code, QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be written: %2"),
+                         {dest, reason});
+    };
+    if (!copy.open(&why))
+        refuse(SQLITE_CANTOPEN, why);
+    {
+        // A read transaction: the copy is of one committed state, even while
+        // another copy of the program writes.
+        Transaction snapshot(*source, Transaction::Kind::Read);
+        try {
+            WriteRecordsCopy(*source, copy, progress);
+        } catch (const StoreError& e) {
+            if (e.code() == kCopyStopped)
+                throw;
+            refuse(e.code(), e.message());
         }
-        QString why;
-        if (!ReplaceFile(temp, dest, &why))
-            throw StoreError(SQLITE_CANTOPEN,
-                             QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be written: %2"),
-                             {dest, why});
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
     }
+    if (!copy.commit(&why))
+        refuse(SQLITE_CANTOPEN, why);
 }
 
 // ---------------------------------------------------------------- Restore
@@ -567,7 +494,7 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
             return BackupCheck::NotOurs;
         }
         QFile::remove(rawPath);
-        Report(progress, total, total);
+        ReportProgress(progress, total, total);
         m_prepared = freshPath;
         return BackupCheck::Ok;
     } catch (...) {
@@ -631,25 +558,4 @@ void RestoreRecordStore(const QString& source)
         throw StoreError(SQLITE_NOTADB, QT_TRANSLATE_NOOP("StoreError", "\"%1\" is not an Ambrix backup."),
                          {QDir::toNativeSeparators(source)});
     restore.commit();
-}
-
-void RemoveRestoreLeftovers()
-{
-    const QFileInfo records(RecordsTarget());
-    const QString prefix = LeftoverPrefix();
-    const QDir folder(records.absolutePath());
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        if (!entry.fileName().startsWith(prefix))
-            continue;
-        const int fd = ::open(QFile::encodeName(entry.filePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A restore that is running holds its folder's lock.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(entry.filePath()).removeRecursively();
-        ::close(fd);
-    }
 }

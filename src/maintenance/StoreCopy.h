@@ -7,6 +7,7 @@
 // into place. Failures are thrown as StoreError; nothing here shows a message.
 
 #include "store/FileReplace.h"
+#include "store/RecordStore.h"
 
 #include <QString>
 
@@ -14,9 +15,6 @@
 
 // Told how far the work has got (done of total); answers false to stop it.
 using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
-
-// The code of the StoreError thrown when a progress callback stopped the work.
-constexpr int kCopyStopped = 9; // the engine's SQLITE_INTERRUPT
 
 // Writes a copy of the records file to dest, replacing dest only once the
 // copy is complete.
@@ -59,8 +57,3 @@ private:
 BackupCheck CheckBackupFile(const QString& path);
 // Prepares and commits in one go; throws when source is not a backup of ours.
 void RestoreRecordStore(const QString& source);
-
-// Removes the private folders that restores stopped half-way (by a crash or a
-// kill) left beside the records file. Folders that a running restore holds
-// are left alone.
-void RemoveRestoreLeftovers();

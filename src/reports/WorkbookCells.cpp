@@ -50,7 +50,7 @@ lxw_workbook* StartWorkbook(ReplacementFile& file, WorkbookResult* failure, QStr
         *failure = CannotReplace(file.lastError()) ? WorkbookResult::SaveFailed : WorkbookResult::WriteFailed;
         return nullptr;
     }
-    const QByteArray tempName = QFile::encodeName(file.tempPath());
+    const QByteArray tempName = QFile::encodeName(file.writePath());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);

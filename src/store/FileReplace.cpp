@@ -1,12 +1,14 @@
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,19 +17,28 @@
 #include <cstring>
 
 namespace {
+const char* const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
 QString Reason(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool StatPath(const QString& path, struct stat* st)
+{
+    return ::stat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool SameInode(const QString& a, const QString& b)
 {
     struct stat sa = {};
     struct stat sb = {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return StatPath(a, &sa) && StatPath(b, &sb) && SameInode(sa, sb);
 }
 
 // The mode a new file gets: 0666 less the umask. The umask is read from the
@@ -50,31 +61,85 @@ mode_t NewFileMode()
     return mode_t(0666 & ~mask);
 }
 
-// Flushes the folder, so that the new name itself survives a power failure.
-void SyncFolder(const QString& path)
+// Whether name in the open folder (at folderPath) is the records file or
+// one of its side files: by its folder and name (a side file need not exist
+// to be the engine's), or as a link or a second name of one of them.
+bool NamesRecords(int folder, const QString& folderPath, const QByteArray& name, int depth = 0)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const QString store = RecordStorePath();
+    const QString canonical = QFileInfo(store).canonicalFilePath();
+    struct stat held = {};
+    if (::fstat(folder, &held) != 0)
+        return false;
+    for (const QString& records : {store, canonical}) {
+        if (records.isEmpty())
+            continue;
+        const QFileInfo info(records);
+        struct stat recordsFolder = {};
+        if (!StatPath(info.absolutePath(), &recordsFolder) || !SameInode(held, recordsFolder))
+            continue;
+        const QByteArray base = QFile::encodeName(info.fileName());
+        if (name == base)
+            return true;
+        for (const char* suffix : kSideSuffixes)
+            if (name == base + suffix)
+                return true;
     }
+    struct stat named = {};
+    if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(named.st_mode)) {
+        // A link to a side file that does not exist yet leads nowhere by
+        // inode: follow it by name.
+        const QString linked =
+            QFileInfo(folderPath + QLatin1Char('/') + QFile::decodeName(name)).symLinkTarget();
+        if (!linked.isEmpty() && depth < 40) {
+            const QFileInfo info(linked);
+            const int next = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next >= 0) {
+                const bool records =
+                    NamesRecords(next, info.absolutePath(), QFile::encodeName(info.fileName()), depth + 1);
+                ::close(next);
+                if (records)
+                    return true;
+            }
+        }
+    }
+    if (::fstatat(folder, name.constData(), &named, 0) != 0)
+        return false;
+    struct stat records = {};
+    if (StatPath(store, &records) && SameInode(named, records))
+        return true;
+    for (const char* suffix : kSideSuffixes)
+        if (StatPath(store + QLatin1String(suffix), &records) && SameInode(named, records))
+            return true;
+    return false;
 }
-} // namespace
 
-// A chosen name that is a link stands for the file it leads to, as it would
-// for any program that opens it: that file is replaced, and the link stays.
-static QString FollowLinks(const QString& path)
+QString NameRefusal()
 {
-    QString current = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
-    }
-    return current;
+    return QCoreApplication::translate("FileReplace",
+                                       "the name leads to the program's records file, which cannot be "
+                                       "written over. Nothing was written.");
 }
+
+// A temporary name in the folder for name, within the file system's limit
+// on the length of a name however long name is.
+QByteArray TempNameFor(int folder, const QString& name)
+{
+    long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = 255;
+    // "." + name + ".12345678.part": the name is shortened, at a whole
+    // character, as far as the limit needs.
+    constexpr int kAdded = 1 + 9 + 5;
+    QString shortened = name;
+    while (!shortened.isEmpty() && QFile::encodeName(shortened).size() + kAdded > limit)
+        shortened.chop(shortened.size() >= 2 && shortened.at(shortened.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QFile::encodeName(ReplacementFile::TempPrefix(shortened)) +
+           QByteArray::number(QRandomGenerator::global()->generate() | 0x10000000u, 16) + ".part";
+}
+
+} // namespace
 
 bool SameFile(const QString& a, const QString& b)
 {
@@ -90,105 +155,94 @@ bool SameFile(const QString& a, const QString& b)
 
 bool IsRecordStoreFile(const QString& chosen)
 {
-    const QString store = RecordStorePath();
-    if (SameFile(chosen, store))
-        return true;
-    const QString path = FollowLinks(chosen);
-    // A side file need not exist to be the engine's: compare its folder as a
-    // file and its name as text.
-    const QFileInfo named(path);
-    const QFileInfo records(store);
-    if (!SameFile(named.absolutePath(), records.absolutePath()))
-        return false;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const QString side = records.fileName() + QLatin1String(suffix);
-        if (named.fileName() == side || SameFile(path, records.absoluteFilePath() + QLatin1String(suffix)))
-            return true;
-    }
-    return false;
+    const QFileInfo info(chosen);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return SameFile(chosen, RecordStorePath());
+    const bool records = NamesRecords(folder, info.absolutePath(), QFile::encodeName(info.fileName()));
+    ::close(folder);
+    return records;
 }
 
-QString SiblingTempPath(const QString& target)
+// ---------------------------------------------------------------- ReplacementFile
+
+ReplacementFile::ReplacementFile(const QString& target, Mode mode, Existing existing)
+    : m_target(target), m_mode(mode), m_existing(existing)
 {
-    const QFileInfo info(FollowLinks(target));
-    const QString folder = info.absolutePath();
-    long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = 255;
-    // "." + name + ".12345678.part": the name is shortened, at a whole
-    // character, as far as the limit needs.
-    constexpr int kAdded = 1 + 9 + 5;
-    QString name = info.fileName();
-    while (!name.isEmpty() && QFile::encodeName(name).size() + kAdded > limit)
-        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
-    for (;;) {
-        const QString temp = QStringLiteral(".%1.%2.part")
-                                 .arg(name)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = QDir(folder).filePath(temp);
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-            return path;
-    }
 }
-
-bool ReplaceFile(const QString& temp, const QString& target, QString* error, int* errorCode)
-{
-    const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray targetName = QFile::encodeName(FollowLinks(target));
-    auto fail = [&](int err) {
-        if (error)
-            *error = Reason(err);
-        if (errorCode)
-            *errorCode = err;
-        QFile::remove(temp);
-        return false;
-    };
-    // The bytes reach the disk before the name does: otherwise a power
-    // failure just after the rename can leave an empty file under it.
-    const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    // The finished file has the mode of the one it replaces, or the mode the
-    // user gives new files; the temporary file was private while written.
-    struct stat old = {};
-    const mode_t mode = ::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode)
-                            ? mode_t(old.st_mode & 07777)
-                            : NewFileMode();
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail(err);
-    }
-    ::close(fd);
-    // rename() replaces the target in one step: readers see the old file or
-    // the new one, never a mixture.
-    if (std::rename(tempName.constData(), targetName.constData()) != 0)
-        return fail(errno);
-    SyncFolder(target);
-    return true;
-}
-
-ReplacementFile::ReplacementFile(const QString& target) : m_target(target) {}
 
 ReplacementFile::~ReplacementFile()
 {
     if (!m_done)
         discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+QString ReplacementFile::TempPrefix(const QString& targetFileName)
+{
+    return QLatin1Char('.') + targetFileName + QLatin1Char('.');
+}
+
+bool ReplacementFile::fail(int err, const QString& reason, QString* error)
+{
+    m_errno = err;
+    if (error)
+        *error = reason.isEmpty() ? Reason(err) : reason;
+    discard();
+    return false;
 }
 
 bool ReplacementFile::open(QString* error)
 {
-    m_temp = SiblingTempPath(m_target);
-    // O_EXCL: never write through a link planted under the temporary name.
-    m_fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        m_errno = errno;
-        if (error)
-            *error = Reason(m_errno);
-        m_temp.clear();
-        return false;
+    const QFileInfo info(m_target);
+    m_name = QFile::encodeName(info.fileName());
+    m_folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return fail(errno, {}, error);
+    m_folderPath = info.absolutePath();
+    // A file kept under a name of its own replaces nothing, the records
+    // included; any other must not land on them.
+    if (m_existing == Existing::Replace && NamesRecords(m_folder, m_folderPath, m_name))
+        return fail(EEXIST, NameRefusal(), error);
+    struct stat st = {};
+    if (::fstatat(m_folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        m_existed = true;
+        m_wasLink = S_ISLNK(st.st_mode);
+        m_dev = st.st_dev;
+        m_ino = st.st_ino;
+    } else if (errno != ENOENT) {
+        return fail(errno, {}, error);
     }
+    for (int tries = 0; tries < 100; ++tries) {
+        m_tempName = TempNameFor(m_folder, info.fileName());
+        // O_EXCL and O_NOFOLLOW: never write through a link planted under
+        // the temporary name.
+        m_fd = ::openat(m_folder, m_tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int err = errno;
+        m_tempName.clear();
+        return fail(err, {}, error);
+    }
+    // Held while the file is made, so that a sweep of leftovers at another
+    // copy's start leaves it alone.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     return true;
+}
+
+QString ReplacementFile::writePath() const
+{
+    if (m_fd < 0)
+        return {};
+    const QString viaDescriptor = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    if (QFileInfo(viaDescriptor).exists())
+        return viaDescriptor;
+    return tempPath();
 }
 
 bool ReplacementFile::write(const QByteArray& bytes, QString* error)
@@ -211,21 +265,86 @@ bool ReplacementFile::write(const QByteArray& bytes, QString* error)
     return true;
 }
 
+// The name as it is now against the name as it was checked.
+bool ReplacementFile::recheck(QString* error)
+{
+    if (m_existing == Existing::Replace && NamesRecords(m_folder, m_folderPath, m_name))
+        return fail(EEXIST, NameRefusal(), error);
+    struct stat st = {};
+    const bool exists = ::fstatat(m_folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(st.st_mode) && !(m_existed && m_wasLink && st.st_dev == m_dev && st.st_ino == m_ino))
+        return fail(EEXIST,
+                    QCoreApplication::translate("FileReplace",
+                                                "the name was replaced by a link while the file was "
+                                                "being written. Nothing was written."),
+                    error);
+    // The temporary file must still be the one written: in a folder that
+    // others may write to, the name could now lead elsewhere.
+    struct stat temp = {};
+    struct stat written = {};
+    if (::fstatat(m_folder, m_tempName.constData(), &temp, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(m_fd, &written) != 0 || !SameInode(temp, written))
+        return fail(ENOENT,
+                    QCoreApplication::translate("FileReplace",
+                                                "the file being written was moved or removed by someone "
+                                                "else. Nothing was written."),
+                    error);
+    return true;
+}
+
+bool ReplacementFile::renameIntoPlace(QString* error)
+{
+    if (m_existing == Existing::Replace) {
+        // renameat() replaces the name in one step: readers see the old file
+        // or the new one, never a mixture, and a link under the name is
+        // itself replaced, never followed.
+        if (::renameat(m_folder, m_tempName.constData(), m_folder, m_name.constData()) != 0)
+            return fail(errno, {}, error);
+        return true;
+    }
+    const QString base = m_target;
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = n == 1 ? base : base + QStringLiteral(".%1").arg(n);
+        const QByteArray name = QFile::encodeName(QFileInfo(candidate).fileName());
+        // A hard link never replaces anything; the temporary name then goes.
+        if (::linkat(m_folder, m_tempName.constData(), m_folder, name.constData(), 0) == 0) {
+            ::unlinkat(m_folder, m_tempName.constData(), 0);
+            m_target = candidate;
+            m_name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno, {}, error);
+    }
+    return fail(EEXIST, {}, error);
+}
+
 bool ReplacementFile::commit(QString* error)
 {
-    if (m_fd >= 0 && ::close(m_fd) != 0) {
-        m_fd = -1;
-        m_errno = errno;
-        if (error)
-            *error = Reason(m_errno);
-        discard();
-        return false;
+    if (m_fd < 0)
+        return fail(EBADF, {}, error);
+    // The finished file has the mode of the one it replaces, or the mode the
+    // user gives new files; the temporary file was private while written.
+    mode_t mode = 0600;
+    if (m_mode == Mode::AsTheUserWould) {
+        struct stat old = {};
+        mode = ::fstatat(m_folder, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
+                   ? mode_t(old.st_mode & 07777)
+                   : NewFileMode();
     }
+    // The bytes reach the disk before the name does: otherwise a power
+    // failure just after the rename can leave an empty file under it.
+    if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+        return fail(errno, {}, error);
+    if (!recheck(error) || !renameIntoPlace(error))
+        return false;
+    m_tempName.clear();
+    ::close(m_fd);
     m_fd = -1;
-    m_done = ReplaceFile(m_temp, m_target, error, &m_errno);
-    if (!m_done)
-        m_temp.clear(); // ReplaceFile removed it
-    return m_done;
+    // The new name itself must survive a power failure too.
+    ::fsync(m_folder);
+    m_done = true;
+    return true;
 }
 
 void ReplacementFile::discard()
@@ -233,8 +352,75 @@ void ReplacementFile::discard()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temp.isEmpty())
-        QFile::remove(m_temp);
-    m_temp.clear();
+    if (!m_tempName.isEmpty() && m_folder >= 0)
+        ::unlinkat(m_folder, m_tempName.constData(), 0);
+    m_tempName.clear();
     m_done = true;
+}
+
+// ---------------------------------------------------------------- the rest
+
+bool ReplaceFile(const QString& temp, const QString& target, QString* error)
+{
+    const QByteArray tempName = QFile::encodeName(temp);
+    auto fail = [&](int err) {
+        if (error)
+            *error = Reason(err);
+        QFile::remove(temp);
+        return false;
+    };
+    const int fd = ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    ::close(fd);
+    if (std::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(errno);
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void RemoveLockedLeftovers(const QString& folderPath, const QString& prefixText)
+{
+    const int folder = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const QByteArray prefix = QFile::encodeName(prefixText);
+    const QStringList names =
+        QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : names) {
+        const QByteArray name = QFile::encodeName(entry);
+        if (!name.startsWith(prefix))
+            continue;
+        struct stat st = {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode)) {
+            ::unlinkat(folder, name.constData(), 0);
+            continue;
+        }
+        const bool isFolder = S_ISDIR(st.st_mode);
+        const int fd = ::openat(folder, name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (isFolder ? O_DIRECTORY : 0));
+        if (fd < 0)
+            continue;
+        // A running operation holds what it is making.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (isFolder)
+                QDir(folderPath + QLatin1Char('/') + entry).removeRecursively();
+            else
+                ::unlinkat(folder, name.constData(), 0);
+        }
+        ::close(fd);
+    }
+    ::close(folder);
 }

@@ -8,35 +8,65 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+QString Reason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+} // namespace
+
+void WriteAllToFile(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw StoreError(SQLITE_IOERR, Reason(n < 0 ? errno : ENOSPC));
+        data += n;
+        size -= n;
+    }
+}
+
+void ReportProgress(const std::function<bool(qint64, qint64)>& progress, qint64 done, qint64 total)
+{
+    if (progress && !progress(done, total))
+        throw StoreError(kCopyStopped, QStringLiteral("Stopped."));
+}
 
 namespace {
 // Keeps the file as it was before a migration beside it, under
-// "<name>.before-v<version>". The copy is taken through the engine while the
-// migration holds its write lock, so it is the state the migration starts
-// from. It reads through a connection of its own: the engine refuses to copy
-// from a connection that is in a write transaction.
-void KeepCopyBeforeMigration(Database& db, int version)
+// "<name>.before-v<version>" (or a name of its own when that is taken). The
+// copy is taken while the migration holds its write lock, so it is the
+// state the migration starts from, and it is the user's alone like the
+// records.
+QString KeepCopyBeforeMigration(Database& db, int version)
 {
     const QString target = db.path() + QStringLiteral(".before-v%1").arg(version);
-    const QString temp = SiblingTempPath(target);
+    ReplacementFile copy(target, ReplacementFile::Mode::Private, ReplacementFile::Existing::Keep);
+    QString why;
     try {
-        {
-            Database source(db.path(), Database::OpenMode::ReadOnly);
-            Database copy(temp, Database::OpenMode::ReadWriteCreate);
-            source.copyInto(copy);
-        }
-        QString why;
-        if (!ReplaceFile(temp, target, &why))
-            throw StoreError(14, why);
+        if (!copy.open(&why))
+            throw StoreError(SQLITE_CANTOPEN, why);
+        WriteRecordsCopy(db, copy);
+        if (!copy.commit(&why))
+            throw StoreError(SQLITE_CANTOPEN, why);
     } catch (const StoreError& e) {
-        QFile::remove(temp);
         throw StoreError(e.code(),
                          QT_TRANSLATE_NOOP("StoreError",
                                            "The records file was not brought up to date, because its "
                                            "copy \"%1\" could not be written: %2 Nothing was changed."),
                          {QDir::toNativeSeparators(target), e.message()});
     }
+    return copy.target();
 }
 
 // Bytes 18 and 19 of the header are 2 in write-ahead-log mode. Read without
@@ -88,30 +118,134 @@ std::unique_ptr<Database> OpenRecordStore()
         }
     }
     // Every operation checks: a file restored or replaced since the last
-    // operation may be of another version.
-    Schema::MigrateToCurrent(*db, [&](int from) { KeepCopyBeforeMigration(*db, from); });
+    // operation may be of another version. A copy kept for a migration that
+    // then failed is of a file left as it was: it goes again.
+    QString copy;
+    try {
+        Schema::MigrateToCurrent(*db, [&](int from) { copy = KeepCopyBeforeMigration(*db, from); });
+    } catch (...) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        throw;
+    }
     return db;
+}
+
+void WriteRecordsCopy(Database& db, ReplacementFile& out, const std::function<bool(qint64, qint64)>& progress)
+{
+    const int fd = out.descriptor();
+    if (db.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal")) {
+        // Another program keeps the file in write-ahead-log mode: its bytes
+        // miss what the log holds, so the engine hands over the whole state
+        // as this connection sees it, marked back as a rollback-journal file.
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db.handle(), "main", &size, 0);
+        if (!bytes)
+            throw StoreError(SQLITE_NOMEM, QStringLiteral("The records could not be read into memory."));
+        if (size > 19)
+            bytes[18] = bytes[19] = 1;
+        try {
+            ReportProgress(progress, 0, size);
+            WriteAllToFile(fd, reinterpret_cast<const char*>(bytes), size);
+        } catch (...) {
+            sqlite3_free(bytes);
+            throw;
+        }
+        sqlite3_free(bytes);
+        ReportProgress(progress, size, size);
+        return;
+    }
+    // In rollback-journal mode the caller's transaction keeps every writer
+    // out of the file. The bytes are read through the engine's own handle:
+    // opening the file a second time would drop the engine's locks when
+    // that descriptor closed.
+    sqlite3_file* file = nullptr;
+    db.check(sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
+    if (!file || !file->pMethods)
+        throw StoreError(SQLITE_ERROR, QStringLiteral("The records file is not open."));
+    sqlite3_int64 size = 0;
+    db.check(file->pMethods->xFileSize(file, &size));
+    constexpr sqlite3_int64 kChunk = 4 * 1024 * 1024;
+    QByteArray buffer(int(std::min(kChunk, qMax<sqlite3_int64>(size, 1))), Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        ReportProgress(progress, offset, size);
+        const int n = int(std::min(kChunk, size - offset));
+        db.check(file->pMethods->xRead(file, buffer.data(), n, offset));
+        WriteAllToFile(fd, buffer.constData(), n);
+        offset += n;
+    }
+}
+
+void RemoveLeftovers()
+{
+    // Everything the program makes beside the records is named
+    // ".<records name>." and something.
+    const QFileInfo records(QFileInfo(RecordStorePath()).canonicalFilePath().isEmpty()
+                                ? RecordStorePath()
+                                : QFileInfo(RecordStorePath()).canonicalFilePath());
+    RemoveLockedLeftovers(records.absolutePath(), ReplacementFile::TempPrefix(records.fileName()));
+}
+
+void PrepareRecordsFolder()
+{
+    const QString folder = RecordsFolder();
+    auto refuse = [&](int err) {
+        throw StoreError(SQLITE_CANTOPEN,
+                         QT_TRANSLATE_NOOP("StoreError",
+                                           "The folder \"%1\" for the records cannot be used: %2."),
+                         {QDir::toNativeSeparators(folder), Reason(err)});
+    };
+    const QByteArray name = QFile::encodeName(folder);
+    // Made by hand, level by level: QDir::mkpath gives no reason for a failure.
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent != folder && !QFileInfo::exists(parent) && !QDir().mkpath(parent))
+            refuse(EACCES);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            refuse(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        refuse(ENOTDIR);
+    }
+    // The records hold names, dates of birth, addresses and medical flags:
+    // the user's own data folder and the records file are the user's alone,
+    // whatever the umask. A program folder is left as the user made it.
+    const AppState& state = appState();
+    if (!state.DataFolder.isEmpty() && state.DataFolder != state.ProgramFolder &&
+        ::stat(name.constData(), &st) == 0 && st.st_uid == ::getuid())
+        ::chmod(name.constData(), 0700);
+    const QByteArray records = QFile::encodeName(RecordStorePath());
+    if (::lstat(records.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(records.constData(), st.st_mode & 0700);
+    if (::access(name.constData(), W_OK | X_OK) != 0)
+        refuse(errno);
 }
 
 void CreateRecordStore(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw StoreError(17, QT_TRANSLATE_NOOP("StoreError", "The file \"%1\" already exists."), {path});
-    // Build under a temporary name and rename, so that a failure never leaves
-    // a half-made records file under the real name.
-    const QString temp = path + QStringLiteral(".new");
-    QFile::remove(temp);
-    try {
-        Database db(temp, Database::OpenMode::ReadWriteCreate);
+    // Built under a temporary name and put in place only when complete, so
+    // that a failure never leaves a half-made records file under the real
+    // name. The empty file is made here, the user's alone: the engine gives
+    // its journal the same mode.
+    ReplacementFile made(path, ReplacementFile::Mode::Private, ReplacementFile::Existing::Keep);
+    QString why;
+    if (!made.open(&why))
+        throw StoreError(SQLITE_CANTOPEN,
+                         QT_TRANSLATE_NOOP("StoreError", "Could not create the records file \"%1\": %2"),
+                         {QDir::toNativeSeparators(path), why});
+    {
+        Database db(made.tempPath(), Database::OpenMode::ReadWrite);
         Schema::CreateCurrent(db);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
     }
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw StoreError(14, QT_TRANSLATE_NOOP("StoreError", "Could not create the records file \"%1\"."),
-                         {path});
+    if (!made.commit(&why) || made.target() != path) {
+        if (made.target() != path)
+            QFile::remove(made.target());
+        throw StoreError(SQLITE_CANTOPEN,
+                         QT_TRANSLATE_NOOP("StoreError", "Could not create the records file \"%1\": %2"),
+                         {QDir::toNativeSeparators(path), why.isEmpty() ? Reason(EEXIST) : why});
     }
 }
 

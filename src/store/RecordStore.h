@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class ReplacementFile;
+
 // "/ambrix.mdb": the platform's separator followed by the file name.
 QString DefaultDatabaseFileName();
 // The records folder followed by DatabaseFileName.
@@ -20,6 +24,31 @@ QString RecordsFolder();
 // date first (a copy of it as it was is kept beside it, see Schema); a file of
 // a newer version is refused and left as it is.
 std::unique_ptr<Database> OpenRecordStore();
+
+// Writes the records of the open file db, as one committed state, into out
+// (open, not yet committed). The caller holds a transaction on db, which keeps
+// every writer out. progress, when given, is told how far the copy has got
+// and answers false to stop it (a StoreError with kCopyStopped).
+void WriteRecordsCopy(Database& db, ReplacementFile& out,
+                      const std::function<bool(qint64 done, qint64 total)>& progress = {});
+// The code of the StoreError thrown when a progress callback stopped the work.
+constexpr int kCopyStopped = 9; // the engine's SQLITE_INTERRUPT
+// Calls progress, and ends the work with kCopyStopped when it answers "stop".
+void ReportProgress(const std::function<bool(qint64, qint64)>& progress, qint64 done, qint64 total);
+// Writes all of data to fd; a StoreError with the system's reason when it cannot.
+void WriteAllToFile(int fd, const char* data, qint64 size);
+
+// Removes what work stopped half-way (by a crash or a kill) left beside the
+// records file: a restore's private folder, a half-made copy before a
+// migration or a half-made records file, and their side files. What a
+// running operation (of this copy of the program or another) holds is left
+// alone.
+void RemoveLeftovers();
+
+// Makes the records folder if need be and makes it, and the records file
+// in it, readable by the user alone. Throws StoreError naming the folder and
+// the system's reason when the folder cannot be made or written.
+void PrepareRecordsFolder();
 
 // Creates an empty records file with the schema at path. Fails if the file exists.
 void CreateRecordStore(const QString& path);

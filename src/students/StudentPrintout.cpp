@@ -486,7 +486,7 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         }
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf->tempPath());
+        printer->setOutputFileName(pdf->writePath());
         // Unless something more precise is known, a failure is the printer's.
         why = QCoreApplication::translate("StudentPrintout", "the PDF file could not be written");
     }
