@@ -8,13 +8,19 @@
 #include "reports/frmCoursesCompleted.h"
 #include "students/FieldFileTransfer.h"
 #include "students/StudentPrintout.h"
+#include "store/AppState.h"
+#include "store/FileReplace.h"
+#include "store/RecordStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <functional>
 
@@ -253,6 +259,128 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 12);
         QCOMPARE(int(ModeOf(path)), mode);
         QCOMPARE(FolderEntries(f.env.folder()), (QStringList{QStringLiteral("ambrix.mdb"), name}));
+    }
+
+    // A file is written under the name that was checked, or not at all: a
+    // link put under the name between the check and the rename refuses the
+    // write and leaves the file it leads to alone; a link that was there
+    // when the name was checked is itself replaced, never followed.
+    void theNameIsWhatWasChecked_data()
+    {
+        QTest::addColumn<QString>("atCheck");   // what is under the name when it is checked
+        QTest::addColumn<QString>("atRename"); // what is put there while the file is written
+        QTest::addColumn<bool>("written");
+        QTest::newRow("link to the records, put there after the check")
+            << QString() << QStringLiteral("records link") << false;
+        QTest::newRow("link to another file, put there after the check")
+            << QString() << QStringLiteral("other link") << false;
+        QTest::newRow("records link swapped for the checked link")
+            << QStringLiteral("other link") << QStringLiteral("records link") << false;
+        QTest::newRow("a link there when checked") << QStringLiteral("other link") << QString() << true;
+        QTest::newRow("a file put there after the check") << QString() << QStringLiteral("file") << true;
+        QTest::newRow("nothing") << QString() << QString() << true;
+    }
+    void theNameIsWhatWasChecked()
+    {
+        QFETCH(QString, atCheck);
+        QFETCH(QString, atRename);
+        QFETCH(bool, written);
+        TestEnv env;
+        QTemporaryDir shared;
+        const QString other = shared.filePath(QStringLiteral("other.txt"));
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("other contents");
+        }
+        const QByteArray records = Digest(env.storePath());
+        const QString name = shared.filePath(QStringLiteral("export.xlsx"));
+        auto put = [&](const QString& what) {
+            QFile::remove(name);
+            if (what == QLatin1String("records link"))
+                QVERIFY(QFile::link(env.storePath(), name));
+            else if (what == QLatin1String("other link"))
+                QVERIFY(QFile::link(other, name));
+            else if (what == QLatin1String("file")) {
+                QFile f(name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("planted");
+            }
+        };
+        put(atCheck);
+        ReplacementFile file(name);
+        QString why;
+        QVERIFY2(file.open(&why), qPrintable(why));
+        QVERIFY(file.write("new contents", &why));
+        if (!atRename.isEmpty())
+            put(atRename);
+        QCOMPARE(file.commit(&why), written);
+        QCOMPARE(Digest(env.storePath()), records);
+        QCOMPARE(Digest(other), QCryptographicHash::hash("other contents", QCryptographicHash::Sha256));
+        if (written) {
+            QVERIFY(!QFileInfo(name).isSymLink());
+            QCOMPARE(Digest(name), QCryptographicHash::hash("new contents", QCryptographicHash::Sha256));
+        } else {
+            QVERIFY(!why.isEmpty());
+            QVERIFY(QFileInfo(name).isSymLink());
+        }
+        // No temporary file is left behind either way.
+        QCOMPARE(FolderEntries(shared.path()),
+                 (QStringList{QStringLiteral("export.xlsx"), QStringLiteral("other.txt")}));
+    }
+
+    // The records file and the data folder the program makes for them are
+    // the user's alone whatever the umask; a folder that cannot be used is
+    // named with the system's reason.
+    void theRecordsAreTheUsersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+        QTest::newRow("umask 000") << 0;
+    }
+    void theRecordsAreTheUsersAlone()
+    {
+        QFETCH(int, mask);
+        TestEnv env;
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("share/Ambrix"));
+        appState().DataFolder = data;
+        const mode_t saved = ::umask(mode_t(mask));
+        PrepareRecordsFolder();
+        EnsureRecordStore();
+        ::umask(saved);
+        QCOMPARE(int(ModeOf(data)), 0700);
+        QCOMPARE(int(ModeOf(data + QStringLiteral("/ambrix.mdb"))), 0600);
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("ambrix.mdb")});
+
+        // Records of an earlier version, readable by everyone, are closed
+        // at the next start.
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(data + QStringLiteral("/ambrix.mdb")).constData(), 0644) == 0);
+        PrepareRecordsFolder();
+        QCOMPARE(int(ModeOf(data)), 0700);
+        QCOMPARE(int(ModeOf(data + QStringLiteral("/ambrix.mdb"))), 0600);
+    }
+    void anUnusableDataFolderIsNamed()
+    {
+        TestEnv env;
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("Ambrix"));
+        {
+            QFile inTheWay(data);
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        appState().DataFolder = data;
+        try {
+            PrepareRecordsFolder();
+            QFAIL("a file in the folder's place must be refused");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(data), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QLatin1String(".new")), qPrintable(e.message()));
+        }
     }
 };
 
