@@ -139,6 +139,13 @@ CaseResult CaseExportNames(const Options& o);    // 12
 CaseResult CaseTwoWriters(const Options& o);     // 13
 CaseResult CasePhotoDecoder(const Options& o);   // 14
 CaseResult CaseCraftedBackups(const Options& o); // 15
+CaseResult CaseFinalNameRace(const Options& o);   // 16
+CaseResult CaseMigrationKilled(const Options& o); // 17
+
+// Worker sides of cases 16 and 17.
+int SwapLinkWorker(const QString& dest, const QString& target, int seconds,
+                   const std::function<void(const QString&)>& say);
+int MigrateWorker(const std::function<void(const QString&)>& say);
 
 // What the restore command does with a chosen backup: reads and checks it
 // once, then (the question answered Yes) puts it in place. Throws when the

@@ -474,5 +474,9 @@ int RunWorker(const QStringList& args)
         return ReadOnlyWorker(rest.at(0), say);
     if (mode == QLatin1String("photo") && !rest.isEmpty())
         return PhotoWorker(rest.at(0), say);
+    if (mode == QLatin1String("swap-link") && rest.size() >= 3)
+        return SwapLinkWorker(rest.at(0), rest.at(1), rest.at(2).toInt(), say);
+    if (mode == QLatin1String("migrate"))
+        return MigrateWorker(say);
     return 2;
 }

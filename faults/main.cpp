@@ -90,6 +90,8 @@ int main(int argc, char** argv)
         {13, "two copies editing and deleting the same rows", CaseTwoWriters},
         {14, "photos through the decoder, mutated", CasePhotoDecoder},
         {15, "crafted backups restored", CaseCraftedBackups},
+        {16, "a link swapped under the name being written", CaseFinalNameRace},
+        {17, "killed while bringing records up to date", CaseMigrationKilled},
     };
     int tried = 0;
     int lost = 0;
