@@ -593,18 +593,14 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // A link into a folder that is gone: not even root can create the file.
-        QTest::newRow("file that cannot be created") << QStringLiteral("list.txt") << true;
+        // Not even root can create a file there.
+        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
         QFETCH(QString, chosen);
         QFETCH(bool, warned);
         TestEnv env;
-        if (!chosen.isEmpty()) {
-            chosen = env.folder() + QLatin1Char('/') + chosen;
-            QVERIFY(QFile::link(env.folder() + QStringLiteral("/gone/list.txt"), chosen));
-        }
         seedStudent(*env.open());
         MainWindow* main = env.startMainWindow();
         {
