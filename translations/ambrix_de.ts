@@ -16,7 +16,7 @@
         <translation>Alle Daten werden exportiert...</translation>
     </message>
     <message>
-        <source>All records were exported to &quot;%1&quot;.</source>
+        <source>All records were exported to "%1".</source>
         <translation>Alle Daten wurden nach „%1“ exportiert.</translation>
     </message>
 </context>
@@ -234,42 +234,42 @@
 <context>
     <name>FieldFileTransfer</name>
     <message>
-        <source>The file &quot;%1&quot; is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
+        <source>The file "%1" is larger than %2 MB, the largest photo that can be stored. Please choose a smaller picture.</source>
         <translation>Die Datei „%1“ ist größer als %2 MB, das größte Foto, das gespeichert werden kann. Bitte wählen Sie ein kleineres Bild.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; was not found.</source>
+        <source>The file "%1" was not found.</source>
         <translation>Die Datei „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <source>The file "%1" could not be read: %2</source>
         <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is empty. Please choose a picture file.</source>
+        <source>The file "%1" is empty. Please choose a picture file.</source>
         <translation>Die Datei „%1“ ist leer. Bitte wählen Sie eine Bilddatei.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <source>The file "%1" could not be written: %2</source>
         <translation>Die Datei „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
     <name>FileChoice</name>
     <message>
-        <source>The file &quot;%1&quot; already exists. Do you want to replace it?</source>
+        <source>The file "%1" already exists. Do you want to replace it?</source>
         <translation>Die Datei „%1“ existiert bereits. Möchten Sie sie ersetzen?</translation>
     </message>
     <message>
-        <source>You cannot overwrite the program&apos;s database, please choose another filename</source>
+        <source>You cannot overwrite the program's database, please choose another filename</source>
         <translation>Die Datenbank des Programms kann nicht überschrieben werden, bitte wählen Sie einen anderen Dateinamen</translation>
     </message>
 </context>
 <context>
     <name>FileReplace</name>
     <message>
-        <source>the name leads to the program&apos;s records file, which cannot be written over. Nothing was written.</source>
-        <translation>der Name führt zur Datenbank des Programms, die nicht überschrieben werden kann. Es wurde nichts geschrieben.</translation>
+        <source>the name leads to the program's records file, which cannot be written over. Nothing was written.</source>
+        <translation>der Name führt zur Datendatei des Programms, die nicht überschrieben werden kann. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <source>the name was replaced by a link while the file was being written. Nothing was written.</source>
@@ -617,7 +617,7 @@ Die Hilfeseite ist %1</translation>
 <context>
     <name>StoreError</name>
     <message>
-        <source>Could not open the records file &quot;%1&quot;.</source>
+        <source>Could not open the records file "%1".</source>
         <translation>Die Datendatei „%1“ konnte nicht geöffnet werden.</translation>
     </message>
     <message>
@@ -625,7 +625,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Die Datendatei ist belegt: Ein anderes Programm verwendet sie. Bitte versuchen Sie es gleich noch einmal.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
+        <source>The file "%1" cannot be changed: you may not write to it or to its folder. Nothing was changed.</source>
         <translation>Die Datei „%1“ kann nicht geändert werden: Sie dürfen weder sie noch ihren Ordner beschreiben. Es wurde nichts geändert.</translation>
     </message>
     <message>
@@ -633,23 +633,31 @@ Die Hilfeseite ist %1</translation>
         <translation>Fehler bei der Umwandlung des Datentyps.</translation>
     </message>
     <message>
-        <source>The records file was not brought up to date, because its copy &quot;%1&quot; could not be written: %2 Nothing was changed.</source>
+        <source>The records file was not brought up to date, because its copy "%1" could not be written: %2 Nothing was changed.</source>
         <translation>Die Datendatei wurde nicht auf den neuesten Stand gebracht, weil ihre Kopie „%1“ nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; already exists.</source>
+        <source>The file "%1" already exists.</source>
         <translation>Die Datei „%1“ existiert bereits.</translation>
     </message>
     <message>
-        <source>The records file &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
+        <source>Could not create the records file "%1": %2</source>
+        <translation>Die Datendatei „%1“ konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The folder "%1" for the records cannot be used: %2.</source>
+        <translation>Der Ordner „%1“ für die Daten kann nicht verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The records file "%1" was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). It was left unchanged; please use the newer program.</source>
         <translation>Die Datendatei „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Sie wurde nicht verändert; bitte verwenden Sie das neuere Programm.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an Ambrix records file: it carries no version. It was left unchanged.</source>
+        <source>The file "%1" is not an Ambrix records file: it carries no version. It was left unchanged.</source>
         <translation>Die Datei „%1“ ist keine Datendatei von Ambrix: Sie trägt keine Version. Sie wurde nicht verändert.</translation>
     </message>
     <message>
-        <source>The records file &quot;%1&quot; is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
+        <source>The records file "%1" is at version %2, which this program cannot bring up to date. It was left unchanged.</source>
         <translation>Die Datendatei „%1“ hat die Version %2, die dieses Programm nicht auf den neuesten Stand bringen kann. Sie wurde nicht verändert.</translation>
     </message>
     <message>
@@ -657,44 +665,36 @@ Die Hilfeseite ist %1</translation>
         <translation>Den Schüler mit der Nummer %1 gibt es in der Datendatei nicht mehr.</translation>
     </message>
     <message>
-        <source>The backup &quot;%1&quot; could not be read: %2</source>
+        <source>The backup "%1" could not be read: %2</source>
         <translation>Die Sicherung „%1“ konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>The backup &quot;%1&quot; could not be written: %2</source>
+        <source>The backup "%1" could not be written: %2</source>
         <translation>Die Sicherung „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <source>The records cannot be restored: you may not write to the folder &quot;%1&quot;. Nothing was changed.</source>
+        <source>The records cannot be restored: you may not write to the folder "%1". Nothing was changed.</source>
         <translation>Die Daten können nicht wiederhergestellt werden: Sie dürfen den Ordner „%1“ nicht beschreiben. Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The records cannot be restored into the folder &quot;%1&quot;: %2. Nothing was changed.</source>
+        <source>The records cannot be restored into the folder "%1": %2. Nothing was changed.</source>
         <translation>Die Daten können nicht im Ordner „%1“ wiederhergestellt werden: %2. Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The backup &quot;%1&quot; was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). Please restore it with the newer program. Nothing was changed.</source>
+        <source>The backup "%1" was written by a newer version of Ambrix (file version %2; this program knows versions up to %3). Please restore it with the newer program. Nothing was changed.</source>
         <translation>Die Sicherung „%1“ wurde von einer neueren Version von Ambrix geschrieben (Dateiversion %2; dieses Programm kennt Versionen bis %3). Bitte stellen Sie sie mit dem neueren Programm wieder her. Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; could not be removed.</source>
+        <source>The file "%1" could not be removed.</source>
         <translation>Die Datei „%1“ konnte nicht entfernt werden.</translation>
     </message>
     <message>
-        <source>The records file &quot;%1&quot; could not be replaced: %2</source>
+        <source>The records file "%1" could not be replaced: %2</source>
         <translation>Die Datendatei „%1“ konnte nicht ersetzt werden: %2</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not an Ambrix backup.</source>
+        <source>"%1" is not an Ambrix backup.</source>
         <translation>„%1“ ist keine Ambrix-Sicherung.</translation>
-    </message>
-    <message>
-        <source>The folder &quot;%1&quot; for the records cannot be used: %2.</source>
-        <translation>Der Ordner &quot;%1&quot; für die Daten kann nicht verwendet werden: %2.</translation>
-    </message>
-    <message>
-        <source>Could not create the records file &quot;%1&quot;: %2</source>
-        <translation>Die Datenbank &quot;%1&quot; konnte nicht angelegt werden: %2</translation>
     </message>
 </context>
 <context>
@@ -748,7 +748,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Geburtsdatum ist leer</translation>
     </message>
     <message>
-        <source>Date of Birth &quot;%1&quot; is not a real date</source>
+        <source>Date of Birth "%1" is not a real date</source>
         <translation>Geburtsdatum „%1“ ist kein gültiges Datum</translation>
     </message>
     <message>
@@ -839,11 +839,11 @@ Die Hilfeseite ist %1</translation>
         <translation>PDF-Dateien (*.pdf)|*.pdf</translation>
     </message>
     <message>
-        <source>The student record could not be printed on &quot;%1&quot;. Please check the printer and try again.</source>
+        <source>The student record could not be printed on "%1". Please check the printer and try again.</source>
         <translation>Der Schülernachweis konnte nicht auf „%1“ gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.</translation>
     </message>
     <message>
-        <source>The student record could not be saved as &quot;%1&quot;: %2</source>
+        <source>The student record could not be saved as "%1": %2</source>
         <translation>Der Schülernachweis konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
     <message>
@@ -926,7 +926,7 @@ Die Hilfeseite ist %1</translation>
         <translation>Bilddateien (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
+        <source>The file "%1" is not a picture that can be shown. Please choose a JPEG, GIF, PNG or BMP file.</source>
         <translation>Die Datei „%1“ ist kein Bild, das angezeigt werden kann. Bitte wählen Sie eine JPEG-, GIF-, PNG- oder BMP-Datei.</translation>
     </message>
     <message>
@@ -981,7 +981,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Nachname</translation>
     </message>
     <message>
-        <source>View Selected Student&apos;s Details</source>
+        <source>View Selected Student's Details</source>
         <translation>Angaben zum gewählten Schüler anzeigen</translation>
     </message>
     <message>
@@ -1097,7 +1097,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Fehler beim Speichern, bitte stellen Sie sicher, dass die Datei nicht geöffnet ist!</translation>
     </message>
     <message>
-        <source>The workbook could not be saved as &quot;%1&quot;: %2</source>
+        <source>The workbook could not be saved as "%1": %2</source>
         <translation>Die Arbeitsmappe konnte nicht als „%1“ gespeichert werden: %2</translation>
     </message>
 </context>
@@ -1174,31 +1174,31 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
 <context>
     <name>frmImportStudents</name>
     <message>
-        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <source>The file "%1" could not be read: %2</source>
         <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; holds no students to import: it needs a row of column headings and at least one row below it.</source>
+        <source>The file "%1" holds no students to import: it needs a row of column headings and at least one row below it.</source>
         <translation>Die Datei „%1“ enthält keine Schüler zum Importieren: Sie braucht eine Zeile mit Spaltenüberschriften und mindestens eine Zeile darunter.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is too large to import. Files of up to 1 GiB (uncompressed) are taken.</source>
+        <source>The file "%1" is too large to import. Files of up to 1 GiB (uncompressed) are taken.</source>
         <translation>Die Datei „%1“ ist zu groß zum Importieren. Dateien bis 1 GiB (unkomprimiert) werden angenommen.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; has more than %L2 rows. Please import it in parts.</source>
+        <source>The file "%1" has more than %L2 rows. Please import it in parts.</source>
         <translation>Die Datei „%1“ hat mehr als %L2 Zeilen. Bitte importieren Sie sie in Teilen.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an Excel workbook (.xlsx) that can be read.</source>
+        <source>The file "%1" is not an Excel workbook (.xlsx) that can be read.</source>
         <translation>Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe (.xlsx).</translation>
     </message>
     <message>
-        <source>The workbook &quot;%1&quot; is damaged and cannot be read (%2).</source>
+        <source>The workbook "%1" is damaged and cannot be read (%2).</source>
         <translation>Die Arbeitsmappe „%1“ ist beschädigt und kann nicht gelesen werden (%2).</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; cannot be read: the quoted text that begins on line %2 is never closed.</source>
+        <source>The file "%1" cannot be read: the quoted text that begins on line %2 is never closed.</source>
         <translation>Die Datei „%1“ kann nicht gelesen werden: Der Text in Anführungszeichen, der in Zeile %2 beginnt, wird nie geschlossen.</translation>
     </message>
     <message>
@@ -1214,7 +1214,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Schülerlisten (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|Alle Dateien (*.*)|*.*</translation>
     </message>
     <message>
-        <source>The program&apos;s database cannot be imported, please choose another file</source>
+        <source>The program's database cannot be imported, please choose another file</source>
         <translation>Die Datenbank des Programms kann nicht importiert werden, bitte wählen Sie eine andere Datei</translation>
     </message>
     <message>
@@ -1238,7 +1238,7 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>%1, rows to import: %L2. Choose the column for each field of the student&apos;s card; the fields on the left are needed.</source>
+        <source>%1, rows to import: %L2. Choose the column for each field of the student's card; the fields on the left are needed.</source>
         <translation>%1, zu importierende Zeilen: %L2. Wählen Sie für jedes Feld der Schülerkarte die Spalte; die Felder links werden benötigt.</translation>
     </message>
     <message>
@@ -1278,7 +1278,7 @@ Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern
         <translation>Textdateien (*.txt)|*.txt</translation>
     </message>
     <message>
-        <source>The list could not be written to &quot;%1&quot;: %2</source>
+        <source>The list could not be written to "%1": %2</source>
         <translation>Die Liste konnte nicht nach „%1“ geschrieben werden: %2</translation>
     </message>
 </context>
