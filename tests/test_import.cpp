@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -361,10 +361,11 @@ wb.close()
         QVERIFY(window);
         saveScreenshot(window, QStringLiteral("frmImportStudents"));
         saveScreenshot(main, QStringLiteral("frmImportStudents-in-main"));
-        auto* preview = findChildNamed<QTableWidget>(window, QStringLiteral("grdPreview"));
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
         QCOMPARE(preview->rowCount(), 1);
-        QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("C"));
-        QCOMPARE(preview->item(0, 2)->text(), QStringLiteral("Ann"));
+        QCOMPARE(preview->headerData(2, Qt::Horizontal).toString(), QStringLiteral("C"));
+        QCOMPARE(preview->index(0, 2).data().toString(), QStringLiteral("Ann"));
         for (int f = 0; f < kImportFieldCount; ++f)
             QCOMPARE(findChildNamed<QComboBox>(window, ImportFieldControl(f))->currentText(),
                      QStringLiteral("(none)"));
