@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -308,33 +309,42 @@ public:
     {
         QByteArray out;
         out.reserve(size);
-        for (qsizetype i = 0; i < size; ++i) {
-            const char b = data[i];
-            if (b == '<') {
+        qsizetype i = 0;
+        while (i < size) {
+            const void* lt = std::memchr(data + i, '<', size_t(size - i));
+            const qsizetype end = lt ? static_cast<const char*>(lt) - data : size; // the run goes on to here
+            if (!m_cutting) {
+                // Whole while the run is short, byte by byte once it waits for a place to cut.
+                const qsizetype whole = std::min<qint64>(end - i, std::max<qint64>(0, kMaxRun - m_run));
+                out.append(data + i, whole);
+                track(data + i, whole);
+                m_run += whole;
+                i += whole;
+                while (i < end && !(m_entity < 0 && (uchar(data[i]) & 0xC0) != 0x80)) {
+                    out += data[i];
+                    track(data + i, 1);
+                    ++i;
+                }
+                if (i < end) {
+                    m_cutting = true;
+                    m_tail.clear();
+                }
+            }
+            if (m_cutting && i < end) {
+                m_tail.append(data + i, end - i);
+                if (m_tail.size() > kTail)
+                    m_tail.remove(0, m_tail.size() - kTail);
+                i = end;
+            }
+            if (i < size) {
                 if (m_cutting)
                     out += keptTail();
                 m_cutting = false;
                 m_run = 0;
                 m_entity = -1;
-                out += b;
-                continue;
+                out += '<';
+                ++i;
             }
-            if (!m_cutting && m_run >= kMaxRun && m_entity < 0 && (uchar(b) & 0xC0) != 0x80) {
-                m_cutting = true;
-                m_tail.clear();
-            }
-            if (m_cutting) {
-                m_tail += b;
-                if (m_tail.size() >= 4 * kTail)
-                    m_tail.remove(0, m_tail.size() - kTail);
-                continue;
-            }
-            ++m_run;
-            if (b == '&')
-                m_entity = 0;
-            else if (m_entity >= 0 && (b == ';' || ++m_entity > kLongestEntity))
-                m_entity = -1;
-            out += b;
         }
         return out;
     }
@@ -349,7 +359,6 @@ private:
     QByteArray keptTail() const
     {
         QByteArrayView tail(m_tail);
-        tail = tail.last(std::min(tail.size(), kTail));
         while (!tail.isEmpty() && (uchar(tail.front()) & 0xC0) == 0x80)
             tail = tail.sliced(1);
         const qsizetype semicolon = tail.indexOf(';');
@@ -357,6 +366,23 @@ private:
         if (semicolon >= 0 && (ampersand < 0 || semicolon < ampersand))
             tail = tail.sliced(semicolon + 1);
         return tail.toByteArray();
+    }
+
+    // Follows entity references over the bytes passed on; only the last
+    // kLongestEntity bytes can hold the start of one still open.
+    void track(const char* p, qsizetype n)
+    {
+        if (n > kLongestEntity) {
+            m_entity = -1;
+            p += n - kLongestEntity;
+            n = kLongestEntity;
+        }
+        for (; n > 0; ++p, --n) {
+            if (*p == '&')
+                m_entity = 0;
+            else if (m_entity >= 0 && (*p == ';' || ++m_entity > kLongestEntity))
+                m_entity = -1;
+        }
     }
 
     qint64 m_run = 0; // bytes since the last '<'
