@@ -136,25 +136,28 @@ private slots:
     void shortenedTextsAreNamed_data()
     {
         QTest::addColumn<int>("students"); // each with a comment too long for a cell
-        QTest::addColumn<QString>("tail");   // a character the cut must not split, or none
-        QTest::addColumn<QString>("note");   // added to the message; %1 the students' rows
+        QTest::addColumn<QString>("tail"); // a character the cut must not split, or none
+        QTest::addColumn<QString>("note"); // added to the message; %1 the students' rows
         const QString place = QStringLiteral("sheet \"Students\", row %1, column I (Comments)");
         QTest::newRow("one cell") << 1 << QString()
-                                  << QStringLiteral("Texts longer than a workbook cell holds (32,767 characters) "
-                                                    "were shortened to fit, in: ") +
+                                  << QStringLiteral(
+                                         "Texts longer than a workbook cell holds (32,767 characters) "
+                                         "were shortened to fit, in: ") +
                                          place.arg(2) + QLatin1Char('.');
         QTest::newRow("a character across the limit")
             << 1 << QStringLiteral("\U0001F42C")
-            << QStringLiteral("Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
-                              "in: ") +
+            << QStringLiteral(
+                   "Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
+                   "in: ") +
                    place.arg(2) + QLatin1Char('.');
         QStringList five;
         for (int row = 2; row <= 6; ++row)
             five << place.arg(row);
         QTest::newRow("more than five")
             << 7 << QString()
-            << QStringLiteral("Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
-                              "in 7 cells; the first of them: ") +
+            << QStringLiteral(
+                   "Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
+                   "in 7 cells; the first of them: ") +
                    five.join(QStringLiteral("; ")) + QLatin1Char('.');
     }
     void shortenedTextsAreNamed()
@@ -183,9 +186,10 @@ private slots:
         dialogs.file(path).button(QMessageBox::Ok);
         QVERIFY(triggerMenu(main, QStringLiteral("mnuExportAll")));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().last().text,
-                 QStringLiteral("All records were exported to \"%1\".\n\n").arg(QDir::toNativeSeparators(path)) +
-                     note);
+        QCOMPARE(
+            dialogs.seen().last().text,
+            QStringLiteral("All records were exported to \"%1\".\n\n").arg(QDir::toNativeSeparators(path)) +
+                note);
 
         const QJsonArray rows = Rows(ReadWorkbook(path), QStringLiteral("Students"));
         QCOMPARE(rows.size(), students + 2);

@@ -385,7 +385,7 @@ private:
         }
     }
 
-    qint64 m_run = 0; // bytes since the last '<'
+    qint64 m_run = 0;  // bytes since the last '<'
     int m_entity = -1; // bytes since an '&' without its ';' yet, or -1
     bool m_cutting = false;
     QByteArray m_tail;

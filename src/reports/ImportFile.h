@@ -69,13 +69,13 @@ class ImportFileError : public std::runtime_error
 public:
     enum Kind
     {
-        Unreadable,    // the file cannot be opened or read
-        Empty,         // no header row, or no row below it
-        TooLarge,      // more bytes than a student list can sensibly hold
-        TooManyRows,   // more than kMaxImportRows rows
-        NotWorkbook,   // not a zip, or a zip without a workbook's parts
-        BrokenXml,     // a part of the workbook is not well-formed
-        UnclosedQuote, // a quoted CSV field runs to the end of the file; detail is its line
+        Unreadable,     // the file cannot be opened or read
+        Empty,          // no header row, or no row below it
+        TooLarge,       // more bytes than a student list can sensibly hold
+        TooManyRows,    // more than kMaxImportRows rows
+        NotWorkbook,    // not a zip, or a zip without a workbook's parts
+        BrokenXml,      // a part of the workbook is not well-formed
+        UnclosedQuote,  // a quoted CSV field runs to the end of the file; detail is its line
         TooManyColumns, // a CSV record has more than kMaxImportColumns fields; detail is its line
     };
     ImportFileError(Kind kind, const QString& detail = QString());

@@ -273,7 +273,9 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         card.dateOfBirth = dateKey;
         // A line break from a Windows file is one '\n' in the entry form's boxes.
         for (int f : {FieldAddress, FieldComments})
-            value[f].replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            value[f]
+                .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         card.address = value[FieldAddress];
         card.country = value[FieldCountry];
         card.telephone = value[FieldTelephone];
