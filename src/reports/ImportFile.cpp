@@ -297,11 +297,12 @@ constexpr qsizetype kMaxRawCellChars = qsizetype(kMaxImportCellChars + 1) * 7;
 // 200 million characters would sit in its buffer whole before the import
 // could refuse it. Between two '<' there is one text or one tag and nothing
 // else, so a run of bytes longer than the longest text a cell may have
-// (kMaxRun: sixteen bytes for each character, more than its longest spelling,
-// "&#65535;") loses its middle here, before the reader sees it. What is left is still longer than
-// a cell may be, so such a cell is refused all the same. The run's last
-// bytes stay, as they may close a tag, a comment or a CDATA section; the cut
-// falls between characters and outside entity references.
+// (kMaxRun: sixteen bytes for each character, more than its longest
+// spelling) loses its middle here, before the reader sees it. What is left
+// is still longer than a cell may be, so such a cell is refused all the
+// same. The run's last bytes stay, as they may close a tag, a comment or a
+// CDATA section; the cut falls between characters and outside entity
+// references.
 class RunLimiter
 {
 public:
