@@ -131,6 +131,74 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral(".xlsx")).size() < 100000);
     }
 
+    // A text longer than a cell holds keeps its first 32,767 characters, and
+    // the closing message names the cells: the first five, and how many.
+    void shortenedTextsAreNamed_data()
+    {
+        QTest::addColumn<int>("students"); // each with a comment too long for a cell
+        QTest::addColumn<QString>("tail"); // a character the cut must not split, or none
+        QTest::addColumn<QString>("note"); // added to the message; %1 the students' rows
+        const QString place = QStringLiteral("sheet \"Students\", row %1, column I (Comments)");
+        QTest::newRow("one cell") << 1 << QString()
+                                  << QStringLiteral(
+                                         "Texts longer than a workbook cell holds (32,767 characters) "
+                                         "were shortened to fit, in: ") +
+                                         place.arg(2) + QLatin1Char('.');
+        QTest::newRow("a character across the limit")
+            << 1 << QStringLiteral("\U0001F42C")
+            << QStringLiteral(
+                   "Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
+                   "in: ") +
+                   place.arg(2) + QLatin1Char('.');
+        QStringList five;
+        for (int row = 2; row <= 6; ++row)
+            five << place.arg(row);
+        QTest::newRow("more than five")
+            << 7 << QString()
+            << QStringLiteral(
+                   "Texts longer than a workbook cell holds (32,767 characters) were shortened to fit, "
+                   "in 7 cells; the first of them: ") +
+                   five.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    void shortenedTextsAreNamed()
+    {
+        QFETCH(int, students);
+        QFETCH(QString, tail);
+        QFETCH(QString, note);
+        TestEnv env;
+        // Digits that count on, so that the cell shows which part was kept;
+        // a character of two halves, when given, straddles the last place.
+        QString comment;
+        for (int i = 0; comment.size() < 40000; ++i)
+            comment += QString::number(i % 10);
+        comment.replace(32766, tail.size(), tail);
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.comments = comment;
+            for (int i = 0; i < students; ++i)
+                seedStudent(*db, s);
+            seedStudent(*db); // a comment that fits
+        }
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/long.xlsx");
+        DialogDriver dialogs;
+        dialogs.file(path).button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuExportAll")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(
+            dialogs.seen().last().text,
+            QStringLiteral("All records were exported to \"%1\".\n\n").arg(QDir::toNativeSeparators(path)) +
+                note);
+
+        const QJsonArray rows = Rows(ReadWorkbook(path), QStringLiteral("Students"));
+        QCOMPARE(rows.size(), students + 2);
+        const QString kept = comment.left(tail.isEmpty() ? 32767 : 32766);
+        for (int r = 1; r <= students; ++r)
+            QCOMPARE(rows.at(r).toArray().at(8).toString(), kept);
+        QCOMPARE(rows.at(students + 1).toArray().at(8).toString(), QStringLiteral("Likes wrecks"));
+    }
+
     // Cancelling leaves no file, and a records file that cannot be opened is
     // reported before any dialog.
     void cancelledOrWithoutRecordsLeavesNoFile()

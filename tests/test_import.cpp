@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStringEncoder>
+#include <QTableView>
 
 namespace {
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -192,6 +193,20 @@ private slots:
                           "e 1;\xD6sterreich;Preis 10 \x80\r\n")
             << QStringList{
                    QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")};
+        // Saved as "Unicode text" by a program that writes no byte-order mark.
+        const QString unicode =
+            QStringLiteral("Vorname;Nachname;Geburtsdatum;Adresse;Land\r\n"
+                           "\u674E;M\u00FCller;05.03.1980;Stra\u00DFe 1;\u00D6sterreich\r\n");
+        const QStringList unicodeCard{
+            QStringLiteral("\u674E|M\u00FCller|19800305|Stra\u00DFe 1|\u00D6sterreich||||False|False")};
+        QTest::newRow("UTF-16 LE without BOM")
+            << "le.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(unicode)) << unicodeCard;
+        QTest::newRow("UTF-16 BE without BOM")
+            << "be.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(unicode)) << unicodeCard;
+        QTest::newRow("UTF-16 BE with BOM")
+            << "bom16.txt"
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(unicode))
+            << unicodeCard;
         QTest::newRow("workbook: inline texts, date cell, number, boolean, first sheet only")
             << "school.xlsx" << QByteArray(R"(
 import sys, datetime, openpyxl
@@ -361,10 +376,11 @@ wb.close()
         QVERIFY(window);
         saveScreenshot(window, QStringLiteral("frmImportStudents"));
         saveScreenshot(main, QStringLiteral("frmImportStudents-in-main"));
-        auto* preview = findChildNamed<QTableWidget>(window, QStringLiteral("grdPreview"));
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
         QCOMPARE(preview->rowCount(), 1);
-        QCOMPARE(preview->horizontalHeaderItem(2)->text(), QStringLiteral("C"));
-        QCOMPARE(preview->item(0, 2)->text(), QStringLiteral("Ann"));
+        QCOMPARE(preview->headerData(2, Qt::Horizontal).toString(), QStringLiteral("C"));
+        QCOMPARE(preview->index(0, 2).data().toString(), QStringLiteral("Ann"));
         for (int f = 0; f < kImportFieldCount; ++f)
             QCOMPARE(findChildNamed<QComboBox>(window, ImportFieldControl(f))->currentText(),
                      QStringLiteral("(none)"));
@@ -452,6 +468,13 @@ wb.close()
             << DamagedWorkbook("data = rezip(parts)\nset_size(data, b'xl/sharedStrings.xml', (1 << 30) + 1)")
                    .toUtf8()
             << "is too large to import";
+        QTest::newRow("more columns than a worksheet holds")
+            << "wide.csv" << QByteArray("Name") + QByteArray(",x").repeated(kMaxImportColumns)
+            << "cannot be read: line 1 has more than 16,384 columns, the most a worksheet holds.";
+        QTest::newRow("a later line too wide")
+            << "wide3.csv"
+            << QByteArray("Name;Other\nAnn;Bay\n") + QByteArray("x;").repeated(kMaxImportColumns) + "x\n"
+            << "line 3 has more than 16,384 columns";
         QTest::newRow("more rows than a list can hold")
             << "huge.csv" << QByteArray("Name\n") + QByteArray("x\n").repeated(kMaxImportRows + 1)
             << "has more than 1,000,000 rows";
@@ -475,6 +498,195 @@ wb.close()
         QVERIFY2(seen.last().text.contains(message), qPrintable(seen.last().text));
         QCOMPARE(seen.last().icon, QMessageBox::Warning);
         QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 1);
+    }
+
+    // The fields offer the columns that hold a heading or a value, however
+    // far to the right, and no others; the preview shows the same columns.
+    void columnsWithTextAreOffered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // bytes, or for .xlsx a Python script
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("guessedComments");
+        QTest::addColumn<QStringList>("cards"); // the first and the last, the last column as comments
+
+        QStringList named{"(none)", "First name", "Last name", "Date of birth", "Address", "Country"};
+        QStringList all = named;
+        QByteArray header = named.mid(1).join(QLatin1Char(',')).toLatin1();
+        for (int c = 5; c < kMaxImportColumns - 1; ++c) {
+            all << QStringLiteral("C%1").arg(c + 1);
+            header += ",C" + QByteArray::number(c + 1);
+        }
+        all << QStringLiteral("Notes");
+        header += ",Notes\n";
+        QTest::newRow("CSV at the column limit")
+            << "limit.csv"
+            << header + "Ann,Bay,05/03/1980,Quay 2,Malta" + QByteArray(",").repeated(kMaxImportColumns - 5) +
+                   "Likes wrecks\n"
+            << all << "Notes"
+            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False"),
+                           QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False")};
+        // Nothing in column C, and a value in the sheet's last column, XFD,
+        // on every row but the heading's.
+        QTest::newRow("workbook with a cell in column XFD")
+            << "sparse.xlsx" << QByteArray(R"(
+import sys, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1], {'constant_memory': True})
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name'])
+ws.write_row(0, 3, ['Date of birth', 'Address', 'Country'])
+for r in range(1, 2001):
+    ws.write_row(r, 0, ['S%d' % r, 'Diver'])
+    ws.write_row(r, 3, ['05/03/1980', 'Quay %d' % r, 'Malta'])
+    ws.write_string(r, 16383, 'note %d' % r)
+wb.close()
+)") << named + QStringList{"Column 16384"}
+            << "(none)"
+            << QStringList{"S1|Diver|19800305|Quay 1|Malta|||note 1|False|False",
+                           "S2000|Diver|19800305|Quay 2000|Malta|||note 2000|"
+                           "False|False"};
+    }
+    void columnsWithTextAreOffered()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, choices);
+        QFETCH(QString, guessedComments);
+        QFETCH(QStringList, cards);
+        TestEnv env;
+        const QString path = env.folder() + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".xlsx")))
+            QVERIFY(RunPython(QString::fromUtf8(content), path));
+        else
+            WriteBytes(path, content);
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        auto* comments = findChildNamed<QComboBox>(window, ImportFieldControl(FieldComments));
+        QStringList offered;
+        for (int i = 0; i < comments->count(); ++i)
+            offered << comments->itemText(i);
+        QCOMPARE(offered, choices);
+        QCOMPARE(comments->currentText(), guessedComments);
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        QCOMPARE(preview->columnCount(), choices.size() - 1);
+        QCOMPARE(preview->headerData(preview->columnCount() - 1, Qt::Horizontal).toString(), choices.last());
+        QCOMPARE(preview->index(0, preview->columnCount() - 1).data().toString(),
+                 cards.first().section(QLatin1Char('|'), 7, 7));
+
+        comments->setCurrentIndex(comments->count() - 1);
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        const QStringList stored = StoredStudents(*env.open());
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE((QStringList{stored.first(), stored.last()}), cards);
+    }
+
+    // A text the card cannot hold rejects its row, with the field and the
+    // fault in the report; a tab, the line breaks of the address and the
+    // comments, and a text of just the longest length are taken.
+    void badCellsRejectTheirRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // bytes, or for .xlsx a Python script
+        QTest::addColumn<QString>("reason");     // empty: the row is taken
+        QTest::addColumn<QString>("card");
+
+        const QByteArray head("First name,Last name,Date of birth,Address,Country,Telephone,Comments\n");
+        const QByteArray longest(kMaxImportCellChars, 'x');
+        QTest::newRow("NUL in a name")
+            << "nul.csv" << head + "An" + '\0' + "n,Bay,05/03/1980,Quay 2,Malta,,\n"
+            << "First Name holds a control character (U+0000)" << QString();
+        QTest::newRow("bell in the comments")
+            << "bell.csv" << head + "Ann,Bay,05/03/1980,Quay 2,Malta,,Ring\x07\n"
+            << "Comments holds a control character (U+0007)" << QString();
+        QTest::newRow("escape before the date, which is not quoted")
+            << "esc.csv" << head + "Ann,Bay,\03305/03/1980,Quay 2,Malta,,\n"
+            << "Date of Birth holds a control character (U+001B)" << QString();
+        QTest::newRow("delete in the telephone")
+            << "del.csv" << head + "Ann,Bay,05/03/1980,Quay 2,Malta,12\1773,\n"
+            << "Telephone holds a control character (U+007F)" << QString();
+        QTest::newRow("C1 control in the country")
+            << "nel.csv" << head + "Ann,Bay,05/03/1980,Quay 2,Mal\xC2\x85ta,,\n"
+            << "Country holds a control character (U+0085)" << QString();
+        QTest::newRow("line break in a name")
+            << "break.csv" << head + "Ann,\"Bay\r\nCave\",05/03/1980,Quay 2,Malta,,\n"
+            << "Last Name holds a line break" << QString();
+        QTest::newRow("comments one character too long")
+            << "long.csv" << head + "Ann,Bay,05/03/1980,Quay 2,Malta,," + longest + "y\n"
+            << "Comments is longer than 32,767 characters" << QString();
+        QTest::newRow("two fields at fault")
+            << "two.csv" << head + "Ann" + '\0' + ",Bay,05/03/1980," + longest + "y,Malta,,\n"
+            << "First Name holds a control character (U+0000); Address is longer than 32,767 characters"
+            << QString();
+        QTest::newRow("tab, line breaks where they belong, the longest comment")
+            << "fine.csv"
+            << head + "Ann\tMarie,Bay,05/03/1980,\"Quay 2\r\nSliema\",Malta,,\"" + longest + "\"\n"
+            << QString()
+            << QStringLiteral("Ann\tMarie|Bay|19800305|Quay 2\nSliema|Malta|||%1|False|False")
+                   .arg(QString::fromLatin1(longest));
+
+        const char* book = R"(
+import sys, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1])
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name', 'Date of birth', 'Address', 'Country', 'Telephone', 'Comments'])
+ws.write_row(1, 0, %1)
+wb.close()
+)";
+        // The workbook spells such characters as _x0001_, a CR before a line
+        // feed as _x000D_, and a text that looks like that as _x005F_x0041_.
+        QTest::newRow("workbook: control character")
+            << "ctl.xlsx"
+            << QString::fromLatin1(book).arg("['Ann', 'Bay\\x01', '05/03/1980', 'Quay 2', 'Malta']").toUtf8()
+            << "Last Name holds a control character (U+0001)" << QString();
+        QTest::newRow("workbook: Windows line break, a text like an escape")
+            << "crlf.xlsx"
+            << QString::fromLatin1(book)
+                   .arg("['Ann', 'Bay', '05/03/1980', 'Quay 2\\r\\nSliema', 'Malta', '', '_x0041_ stays']")
+                   .toUtf8()
+            << QString() << "Ann|Bay|19800305|Quay 2\nSliema|Malta|||_x0041_ stays|False|False";
+        // Read no further than it takes to tell that it is too long.
+        QTest::newRow("workbook: a shared text of two million characters")
+            << "huge.xlsx"
+            << DamagedWorkbook("parts['xl/sharedStrings.xml'] = "
+                               "parts['xl/sharedStrings.xml'].replace(b'Quay 2', b'x' * 2000000)")
+                   .toUtf8()
+            << "Address is longer than 32,767 characters" << QString();
+    }
+    void badCellsRejectTheirRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QFETCH(QString, card);
+        TestEnv env;
+        const QString path = env.folder() + QLatin1Char('/') + name;
+        if (name.endsWith(QLatin1String(".xlsx")))
+            QVERIFY(RunPython(QString::fromUtf8(content), path));
+        else
+            WriteBytes(path, content);
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QString report = env.folder() + QStringLiteral("/rejected.txt");
+        DialogDriver dialogs;
+        if (reason.isEmpty())
+            dialogs.button(QMessageBox::Ok);
+        else
+            dialogs.button(QMessageBox::Yes).file(report);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        if (reason.isEmpty()) {
+            QCOMPARE(StoredStudents(*env.open()), QStringList{card});
+        } else {
+            QCOMPARE(countRows(*env.open(), QStringLiteral("Students")), 0);
+            QCOMPARE(QString::fromUtf8(ReadBytes(report)),
+                     QStringLiteral("Rows of %1 that were not imported:\nLine 2: %2\n").arg(path, reason));
+        }
     }
 
     // Cancel while the rows are written leaves the records as they were and

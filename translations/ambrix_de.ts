@@ -19,6 +19,18 @@
         <source>All records were exported to "%1".</source>
         <translation>Alle Daten wurden nach „%1“ exportiert.</translation>
     </message>
+    <message>
+        <source>sheet "%1", row %2, column %3 (%4)</source>
+        <translation>Blatt „%1“, Zeile %2, Spalte %3 (%4)</translation>
+    </message>
+    <message>
+        <source>Texts longer than a workbook cell holds (%L1 characters) were shortened to fit, in: %2.</source>
+        <translation>Texte, die länger sind, als eine Zelle der Arbeitsmappe fasst (%L1 Zeichen), wurden passend gekürzt, in: %2.</translation>
+    </message>
+    <message>
+        <source>Texts longer than a workbook cell holds (%L1 characters) were shortened to fit, in %L2 cells; the first of them: %3.</source>
+        <translation>Texte, die länger sind, als eine Zelle der Arbeitsmappe fasst (%L1 Zeichen), wurden passend gekürzt, in %L2 Zellen; die ersten davon: %3.</translation>
+    </message>
 </context>
 <context>
     <name>Background</name>
@@ -763,6 +775,18 @@ Die Hilfeseite ist %1</translation>
         <translation>Zeile %1: %2
 </translation>
     </message>
+    <message>
+        <source>%1 is longer than %L2 characters</source>
+        <translation>%1 ist länger als %L2 Zeichen</translation>
+    </message>
+    <message>
+        <source>%1 holds a line break</source>
+        <translation>%1 enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>%1 holds a control character (U+%2)</source>
+        <translation>%1 enthält ein Steuerzeichen (U+%2)</translation>
+    </message>
 </context>
 <context>
     <name>StudentPrintout</name>
@@ -1280,6 +1304,10 @@ Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern
     <message>
         <source>The list could not be written to "%1": %2</source>
         <translation>Die Liste konnte nicht nach „%1“ geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The file "%1" cannot be read: line %2 has more than %L3 columns, the most a worksheet holds.</source>
+        <translation>Die Datei „%1“ kann nicht gelesen werden: Zeile %2 hat mehr als %L3 Spalten; so viele fasst ein Arbeitsblatt höchstens.</translation>
     </message>
 </context>
 <context>

@@ -102,7 +102,8 @@ QDate DateOfKey(const QString& key)
 class Writer
 {
 public:
-    Writer(lxw_workbook* book, WidthMeter& meter) : m_book(book), m_meter(meter)
+    Writer(lxw_workbook* book, WidthMeter& meter, ShortenedCells* shortened)
+        : m_book(book), m_meter(meter), m_shortened(shortened)
     {
         m_header = workbook_add_format(book);
         format_set_bold(m_header);
@@ -128,8 +129,12 @@ public:
             }
             const int columns = int(spec.columns.size());
             SheetWriter out(sheet, m_meter, columns);
-            for (int c = 0; c < columns; ++c)
-                out.text(0, c, QString::fromLatin1(spec.columns[size_t(c)].first), m_header, true);
+            QStringList headings;
+            for (int c = 0; c < columns; ++c) {
+                headings << QString::fromLatin1(spec.columns[size_t(c)].first);
+                out.text(0, c, headings.constLast(), m_header, true);
+            }
+            out.logShortened(m_shortened, name, headings);
             worksheet_freeze_panes(sheet, 1, 0);
             bool stopped = false;
             for (qint64 row = 1; more && row <= kRowsPerSheet; ++row, more = st.step()) {
@@ -169,14 +174,38 @@ private:
 
     lxw_workbook* m_book;
     WidthMeter& m_meter;
+    ShortenedCells* m_shortened;
     lxw_format* m_header = nullptr;
     lxw_format* m_date = nullptr;
     bool m_ok = true;
 };
+// The sentence the closing message adds when texts were shortened, naming
+// the cells so that the whole text can be looked up in the program.
+QString ShortenedNote(const ShortenedCells& cells)
+{
+    if (cells.count == 0)
+        return {};
+    QStringList places;
+    for (const ShortenedCells::Place& p : cells.first)
+        places << QCoreApplication::translate("AllRecordsWorkbook", "sheet \"%1\", row %2, column %3 (%4)")
+                      .arg(p.sheet, QString::number(p.row + 1), ColumnLetters(p.column), p.heading);
+    if (cells.count <= cells.first.size())
+        return QCoreApplication::translate(
+                   "AllRecordsWorkbook",
+                   "Texts longer than a workbook cell holds (%L1 characters) were shortened to fit, in: %2.")
+            .arg(kMaxCellChars)
+            .arg(places.join(QStringLiteral("; ")));
+    return QCoreApplication::translate("AllRecordsWorkbook",
+                                       "Texts longer than a workbook cell holds (%L1 characters) were "
+                                       "shortened to fit, in %L2 cells; the first of them: %3.")
+        .arg(kMaxCellChars)
+        .arg(cells.count)
+        .arg(places.join(QStringLiteral("; ")));
+}
 } // namespace
 
 WorkbookResult WriteAllRecordsWorkbook(const QString& path, const WorkbookProgress& keepGoing,
-                                       QString* reason)
+                                       QString* reason, ShortenedCells* shortened)
 {
     auto db = OpenRecordStore();
     // One state of the file for all sheets, whatever another copy of the
@@ -193,7 +222,7 @@ WorkbookResult WriteAllRecordsWorkbook(const QString& path, const WorkbookProgre
         return failure;
 
     WidthMeter meter;
-    Writer writer(book, meter);
+    Writer writer(book, meter, shortened);
     qint64 done = 0;
     bool stopped = false;
     for (const SheetSpec& spec : kSheets) {
@@ -217,12 +246,14 @@ void ExportAllRecords(QWidget* parent)
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;
+        ShortenedCells shortened;
         RunWorkbookExport(
             parent, QCoreApplication::translate("AllRecordsWorkbook", "Exporting all records..."), path,
             QCoreApplication::translate("AllRecordsWorkbook", "All records were exported to \"%1\".")
                 .arg(QDir::toNativeSeparators(path)),
-            [&path](const WorkbookProgress& keepGoing, QString* reason) {
-                return WriteAllRecordsWorkbook(path, keepGoing, reason);
-            });
+            [&path, &shortened](const WorkbookProgress& keepGoing, QString* reason) {
+                return WriteAllRecordsWorkbook(path, keepGoing, reason, &shortened);
+            },
+            [&shortened] { return ShortenedNote(shortened); });
     });
 }

@@ -7,45 +7,80 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 ImportFileError::ImportFileError(Kind kind, const QString& detail)
     : std::runtime_error("import file error"), m_kind(kind), m_detail(detail)
 {
 }
 
+void ImportRow::append(int column, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    m_text += text;
+    m_cells.append({qint32(column), qint32(m_text.size())});
+}
+
+QString ImportRow::value(int column) const
+{
+    const auto it = std::lower_bound(m_cells.cbegin(), m_cells.cend(), column,
+                                     [](const Cell& cell, int c) { return cell.column < c; });
+    if (it == m_cells.cend() || it->column != column)
+        return {};
+    return textAt(int(it - m_cells.cbegin())).toString();
+}
+
+QStringView ImportRow::textAt(int i) const
+{
+    const qint32 begin = i == 0 ? 0 : m_cells.at(i - 1).end;
+    return QStringView(m_text).sliced(begin, m_cells.at(i).end - begin);
+}
+
+void ImportRow::squeeze()
+{
+    m_text.squeeze();
+    m_cells.squeeze();
+}
+
 namespace {
-// Stored cells, empty ones included, across all rows: a sheet that puts a
-// value in its last column on every row must not take all memory.
+// Stored cells with text across all rows: a sheet that puts a value in
+// every cell must not take all memory.
 constexpr qint64 kMaxCells = 32 * 1000 * 1000;
-constexpr int kMaxColumns = 16384; // the widest sheet the format allows
 
 // Adds a data row, or makes it the header row when there is none yet. Rows
 // without any text are left out.
 class TableBuilder
 {
 public:
-    explicit TableBuilder(ImportTable& table) : m_table(table) {}
-    void add(QStringList&& cells, int line)
+    explicit TableBuilder(ImportTable& table) : m_table(table), m_used(kMaxImportColumns, false) {}
+    void add(ImportRow&& row, int line)
     {
-        while (!cells.isEmpty() && cells.constLast().isEmpty())
-            cells.removeLast();
-        if (cells.isEmpty())
+        if (row.isEmpty())
             return;
+        for (int i = 0; i < row.count(); ++i)
+            m_used[size_t(row.columnAt(i))] = true;
         if (!m_haveHeader) {
-            for (QString& h : cells)
-                h = h.simplified();
-            m_table.headers = std::move(cells);
+            QStringList& headers = m_table.headers;
+            for (int i = 0; i < row.count(); ++i) {
+                headers.resize(row.columnAt(i));
+                headers << row.textAt(i).toString().simplified();
+            }
             m_haveHeader = true;
             return;
         }
         if (m_table.rows.size() >= kMaxImportRows)
             throw ImportFileError(ImportFileError::TooManyRows);
-        m_cells += cells.size();
+        m_cells += row.count();
         if (m_cells > kMaxCells)
             throw ImportFileError(ImportFileError::TooLarge);
-        m_table.rows.append(std::move(cells));
+        row.squeeze();
+        m_table.rows.append(std::move(row));
         m_table.lines.append(line);
     }
     void finish()
@@ -53,12 +88,16 @@ public:
         // A heading alone holds no student either.
         if (!m_haveHeader || m_table.rows.isEmpty())
             throw ImportFileError(ImportFileError::Empty);
+        for (int c = 0; c < kMaxImportColumns; ++c)
+            if (m_used[size_t(c)])
+                m_table.columns.append(c);
     }
 
 private:
     ImportTable& m_table;
     bool m_haveHeader = false;
     qint64 m_cells = 0;
+    std::vector<bool> m_used;
 };
 
 // ---- CSV -------------------------------------------------------------------
@@ -80,6 +119,28 @@ QString DecodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+// UTF-16 saved without a byte-order mark shows itself by its zero bytes:
+// every ASCII character has one, and a CSV has many of those (digits,
+// delimiters, line ends) whatever its language. They stand on the odd
+// positions (little-endian) or the even ones (big-endian) and hardly ever on
+// the others; text in an 8-bit encoding has none, or a stray one.
+std::optional<QStringDecoder::Encoding> Utf16WithoutMark(QByteArrayView bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 4096) / 2;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        even += bytes[2 * i] == 0;
+        odd += bytes[2 * i + 1] == 0;
+    }
+    if (pairs < 2)
+        return std::nullopt;
+    if (odd * 4 >= pairs && even * 16 <= odd)
+        return QStringDecoder::Utf16LE;
+    if (even * 4 >= pairs && odd * 16 <= even)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 QString DecodeText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -90,6 +151,8 @@ QString DecodeText(const QByteArray& bytes)
                                                           : QStringDecoder::Utf16BE);
         return utf16(QByteArrayView(bytes).sliced(2));
     }
+    if (const auto utf16 = Utf16WithoutMark(bytes))
+        return QStringDecoder(*utf16)(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -125,16 +188,24 @@ QChar DetectDelimiter(const QString& text)
     return QLatin1Char(',');
 }
 
-ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keepGoing)
+ImportTable ReadCsvBytes(QByteArray bytes, const ImportReadProgress& keepGoing)
 {
     ImportTable table;
     TableBuilder builder(table);
     const QString text = DecodeText(bytes);
+    bytes = QByteArray();
     const QChar delimiter = DetectDelimiter(text);
     const QChar quote = QLatin1Char('"');
 
-    QStringList record;
+    ImportRow record;
+    int column = 0;
     QString field;
+    // A field beyond the longest cell is refused by the import; what lies
+    // past one character more makes no difference to that.
+    auto keep = [&field](QChar c) {
+        if (field.size() <= kMaxImportCellChars)
+            field += c;
+    };
     bool quoted = false;
     bool inRecord = false; // something since the record began, so a line end closes it
     int line = 1;
@@ -148,7 +219,7 @@ ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keep
         if (quoted) {
             if (c == quote) {
                 if (i + 1 < n && text.at(i + 1) == quote) {
-                    field += quote;
+                    keep(quote);
                     ++i;
                 } else {
                     quoted = false;
@@ -157,10 +228,10 @@ ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keep
                 // A line break inside a field: kept as one '\n', as the entry form's boxes hold it.
                 if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                     ++i;
-                field += QLatin1Char('\n');
+                keep(QLatin1Char('\n'));
                 ++line;
             } else {
-                field += c;
+                keep(c);
             }
             continue;
         }
@@ -168,10 +239,11 @@ ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keep
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             if (inRecord) {
-                record.append(std::move(field));
+                record.append(column, field);
                 builder.add(std::move(record), recordLine);
             }
-            record = {};
+            record = ImportRow();
+            column = 0;
             field.clear();
             inRecord = false;
             ++line;
@@ -180,19 +252,23 @@ ImportTable ReadCsvBytes(const QByteArray& bytes, const ImportReadProgress& keep
         }
         inRecord = true;
         if (c == delimiter) {
-            record.append(std::move(field));
+            record.append(column, field);
             field.clear();
+            // Refused as soon as it shows: a line of a million delimiters
+            // must not become a million columns first.
+            if (++column >= kMaxImportColumns)
+                throw ImportFileError(ImportFileError::TooManyColumns, QString::number(recordLine));
         } else if (c == quote && field.isEmpty()) {
             quoted = true;
             quoteLine = line;
         } else {
-            field += c;
+            keep(c);
         }
     }
     if (quoted)
         throw ImportFileError(ImportFileError::UnclosedQuote, QString::number(quoteLine));
     if (inRecord) {
-        record.append(std::move(field));
+        record.append(column, field);
         builder.add(std::move(record), recordLine);
     }
     builder.finish();
@@ -211,6 +287,134 @@ struct ZipFileCloser
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// The most characters of one text kept while reading: a cell's text may
+// spell each character as _xHHHH_, so this many still tell a cell that is
+// too long from one that is not.
+constexpr qsizetype kMaxRawCellChars = qsizetype(kMaxImportCellChars + 1) * 7;
+
+// The XML reader hands over a text only whole, however it arrives: a cell of
+// 200 million characters would sit in its buffer whole before the import
+// could refuse it. Between two '<' there is one text or one tag and nothing
+// else, so a run of bytes longer than the longest text a cell may have
+// (kMaxRun: sixteen bytes for each character, more than its longest
+// spelling) loses its middle here, before the reader sees it. What is left
+// is still longer than a cell may be, so such a cell is refused all the
+// same. The run's last bytes stay, as they may close a tag, a comment or a
+// CDATA section; the cut falls between characters and outside entity
+// references.
+class RunLimiter
+{
+public:
+    QByteArray filter(const char* data, qsizetype size)
+    {
+        QByteArray out;
+        out.reserve(size);
+        qsizetype i = 0;
+        while (i < size) {
+            const void* lt = std::memchr(data + i, '<', size_t(size - i));
+            const qsizetype end = lt ? static_cast<const char*>(lt) - data : size; // the run goes on to here
+            if (!m_cutting) {
+                // Whole while the run is short, byte by byte once it waits for a place to cut.
+                const qsizetype whole = std::min<qint64>(end - i, std::max<qint64>(0, kMaxRun - m_run));
+                out.append(data + i, whole);
+                track(data + i, whole);
+                m_run += whole;
+                i += whole;
+                while (i < end && !(m_entity < 0 && (uchar(data[i]) & 0xC0) != 0x80)) {
+                    out += data[i];
+                    track(data + i, 1);
+                    ++i;
+                }
+                if (i < end) {
+                    m_cutting = true;
+                    m_tail.clear();
+                }
+            }
+            if (m_cutting && i < end) {
+                m_tail.append(data + i, end - i);
+                if (m_tail.size() > kTail)
+                    m_tail.remove(0, m_tail.size() - kTail);
+                i = end;
+            }
+            if (i < size) {
+                if (m_cutting)
+                    out += keptTail();
+                m_cutting = false;
+                m_run = 0;
+                m_entity = -1;
+                out += '<';
+                ++i;
+            }
+        }
+        return out;
+    }
+
+private:
+    static constexpr qint64 kMaxRun = qint64(kMaxImportCellChars + 1) * 16;
+    static constexpr qsizetype kTail = 32;
+    static constexpr int kLongestEntity = 16;
+
+    // The run's last bytes from a character's start and past any end of an
+    // entity reference whose beginning was cut away.
+    QByteArray keptTail() const
+    {
+        QByteArrayView tail(m_tail);
+        while (!tail.isEmpty() && (uchar(tail.front()) & 0xC0) == 0x80)
+            tail = tail.sliced(1);
+        const qsizetype semicolon = tail.indexOf(';');
+        const qsizetype ampersand = tail.indexOf('&');
+        if (semicolon >= 0 && (ampersand < 0 || semicolon < ampersand))
+            tail = tail.sliced(semicolon + 1);
+        return tail.toByteArray();
+    }
+
+    // Follows entity references over the bytes passed on; only the last
+    // kLongestEntity bytes can hold the start of one still open.
+    void track(const char* p, qsizetype n)
+    {
+        if (n > kLongestEntity) {
+            m_entity = -1;
+            p += n - kLongestEntity;
+            n = kLongestEntity;
+        }
+        for (; n > 0; ++p, --n) {
+            if (*p == '&')
+                m_entity = 0;
+            else if (m_entity >= 0 && (*p == ';' || ++m_entity > kLongestEntity))
+                m_entity = -1;
+        }
+    }
+
+    qint64 m_run = 0;  // bytes since the last '<'
+    int m_entity = -1; // bytes since an '&' without its ';' yet, or -1
+    bool m_cutting = false;
+    QByteArray m_tail;
+};
+
+// A cell's text as the workbook stores it: characters that XML cannot
+// carry are written as _xHHHH_ (and a "_x" of the text itself as _x005F_x),
+// and only as much of it is kept as tells a cell that is too long.
+QString CellText(const QString& stored)
+{
+    QString text;
+    const qsizetype n = stored.size();
+    auto hex = [&stored](qsizetype i) {
+        const char16_t u = stored.at(i).unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    };
+    qsizetype i = 0;
+    while (i < n && text.size() <= kMaxImportCellChars) {
+        if (stored.at(i) == QLatin1Char('_') && i + 6 < n && stored.at(i + 1) == QLatin1Char('x') &&
+            hex(i + 2) && hex(i + 3) && hex(i + 4) && hex(i + 5) && stored.at(i + 6) == QLatin1Char('_')) {
+            text += QChar(char16_t(QStringView(stored).sliced(i + 2, 4).toUShort(nullptr, 16)));
+            i += 7;
+        } else {
+            text += stored.at(i++);
+        }
+    }
+    return text;
+}
 
 // One XML part of the workbook, uncompressed piece by piece into the reader,
 // so that a large sheet never sits in memory whole, and never more than
@@ -265,7 +469,8 @@ public:
     }
 
     // The text of the current element and of all elements inside it, or,
-    // with skip set, of none of the elements named skip.
+    // with skip set, of none of the elements named skip; no more than
+    // kMaxRawCellChars of it.
     QString elementText(QStringView skip = {})
     {
         QString text;
@@ -283,10 +488,8 @@ public:
                 --depth;
                 if (skipping)
                     --skipping;
-            } else if (t == QXmlStreamReader::Characters && !skipping) {
-                text += m_xml.text();
-                if (text.size() > kMaxImportBytes / 2)
-                    throw ImportFileError(ImportFileError::TooLarge, m_name);
+            } else if (t == QXmlStreamReader::Characters && !skipping && text.size() < kMaxRawCellChars) {
+                text += m_xml.text().first(std::min(m_xml.text().size(), kMaxRawCellChars - text.size()));
             }
         }
         return text;
@@ -327,13 +530,14 @@ private:
         m_read += got;
         if (m_read > kMaxImportBytes)
             throw ImportFileError(ImportFileError::TooLarge, m_name);
-        m_xml.addData(QByteArray(buffer, int(got)));
+        m_xml.addData(m_limiter.filter(buffer, got));
     }
 
     QString m_name;
     ImportReadProgress m_keepGoing;
     ZipFilePtr m_file;
     QXmlStreamReader m_xml;
+    RunLimiter m_limiter;
     qint64 m_read = 0;
     qint64 m_total = 0;
     bool m_eof = false;
@@ -364,7 +568,7 @@ int ColumnOf(QStringView ref)
             break;
         col = col * 26 + (u - 'A' + 1);
         if (++letters > 3)
-            return kMaxColumns;
+            return kMaxImportColumns;
     }
     return letters ? col - 1 : -1;
 }
@@ -449,7 +653,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
         for (auto t = part.next(); t != QXmlStreamReader::EndDocument; t = part.next()) {
             if (t == QXmlStreamReader::StartElement && part.xml().name() == QLatin1String("si")) {
                 // Phonetic guides are not part of the cell's text.
-                strings << part.elementText(u"rPh");
+                strings << CellText(part.elementText(u"rPh"));
                 chars += strings.constLast().size();
                 if (chars > kMaxImportBytes / 2)
                     throw ImportFileError(ImportFileError::TooLarge, stringsPath);
@@ -462,13 +666,16 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
     TableBuilder builder(table);
     XmlPart sheet(zip.get(), sheetIndex, sheetPath, keepGoing);
     int rowNumber = 0;
+    // The cells of one row as they come; only those with text are kept.
+    std::vector<std::pair<int, QString>> cells;
     for (auto t = sheet.next(); t != QXmlStreamReader::EndDocument; t = sheet.next()) {
         if (t != QXmlStreamReader::StartElement || sheet.xml().name() != QLatin1String("row"))
             continue;
         bool ok = false;
         const int r = sheet.xml().attributes().value(QLatin1String("r")).toInt(&ok);
         rowNumber = ok && r > rowNumber ? r : rowNumber + 1;
-        QStringList cells;
+        cells.clear();
+        bool ordered = true;
         int col = -1;
         for (auto u = sheet.next(); u != QXmlStreamReader::EndDocument; u = sheet.next()) {
             if (u == QXmlStreamReader::EndElement && sheet.xml().name() == QLatin1String("row"))
@@ -481,12 +688,14 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
             }
             const QXmlStreamAttributes a = sheet.xml().attributes();
             const int refCol = ColumnOf(a.value(QLatin1String("r")));
+            const int previous = col;
             col = refCol >= 0 ? refCol : col + 1;
-            if (col >= kMaxColumns)
+            if (col >= kMaxImportColumns)
                 throw ImportFileError(ImportFileError::BrokenXml,
                                       QStringLiteral("%1, row %2: a cell beyond the last column")
                                           .arg(sheetPath)
                                           .arg(rowNumber));
+            ordered = ordered && col > previous;
             const QString type = a.value(QLatin1String("t")).toString();
             QString value;
             bool inlineText = false;
@@ -498,7 +707,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                 if (sheet.xml().name() == QLatin1String("v")) {
                     value = sheet.elementText();
                 } else if (sheet.xml().name() == QLatin1String("is")) {
-                    value = sheet.elementText(u"rPh");
+                    value = CellText(sheet.elementText(u"rPh"));
                     inlineText = true;
                 } else {
                     sheet.skipElement(); // a formula; its last value is in <v>
@@ -513,20 +722,33 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                                               QStringLiteral("%1, row %2: no shared text %3")
                                                   .arg(sheetPath)
                                                   .arg(rowNumber)
-                                                  .arg(value));
+                                                  .arg(value.left(20)));
                     value = strings.at(i);
                 } else if (type == QLatin1String("b")) {
                     value = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
                                                                   : QStringLiteral("FALSE");
                 } else if (type.isEmpty() || type == QLatin1String("n")) {
                     value = NumberText(value);
+                } else {
+                    value = CellText(value); // a formula's text, or an error such as #N/A
                 }
             }
-            if (cells.size() <= col)
-                cells.resize(col + 1);
-            cells[col] = value;
+            if (value.size() > kMaxImportCellChars)
+                value.truncate(kMaxImportCellChars + 1);
+            cells.emplace_back(col, std::move(value));
         }
-        builder.add(std::move(cells), rowNumber);
+        // A cell given twice counts with its last value.
+        if (!ordered) {
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            const auto kept = std::unique(cells.rbegin(), cells.rend(),
+                                          [](const auto& x, const auto& y) { return x.first == y.first; });
+            cells.erase(cells.begin(), kept.base());
+        }
+        ImportRow row;
+        for (const auto& [c, value] : cells)
+            row.append(c, value);
+        builder.add(std::move(row), rowNumber);
     }
     if (sheet.stopped())
         return {};
@@ -551,10 +773,11 @@ ImportTable ReadImportFile(const QString& path, const ImportReadProgress& keepGo
     }
     if (file.size() > kMaxImportBytes)
         throw ImportFileError(ImportFileError::TooLarge);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxImportBytes)
         throw ImportFileError(ImportFileError::TooLarge);
     if (file.error() != QFileDevice::NoError)
         throw ImportFileError(ImportFileError::Unreadable, file.errorString());
-    return ReadCsvBytes(bytes, keepGoing);
+    file.close();
+    return ReadCsvBytes(std::move(bytes), keepGoing);
 }

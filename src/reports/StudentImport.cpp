@@ -65,6 +65,32 @@ const FieldInfo kFields[kImportFieldCount] = {
      {"insurance", "insured", "versicherung", "versichert"}},
 };
 
+// Why a text cannot go on the card as it is, or nothing: longer than a
+// workbook cell (the export could not give it back whole), or holding a
+// control character, which no box of the entry form takes and the search
+// cannot find. A tab may stay, and line breaks in the boxes of several lines.
+QString ContentProblem(int field, const QString& text)
+{
+    const QString caption = ImportFieldCaption(field);
+    if (text.size() > kMaxImportCellChars)
+        return QCoreApplication::translate("StudentImport", "%1 is longer than %L2 characters")
+            .arg(caption)
+            .arg(kMaxImportCellChars);
+    const bool lines = field == FieldAddress || field == FieldComments;
+    for (QChar c : text) {
+        if (c.category() != QChar::Other_Control || c == QLatin1Char('\t'))
+            continue;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (lines)
+                continue;
+            return QCoreApplication::translate("StudentImport", "%1 holds a line break").arg(caption);
+        }
+        return QCoreApplication::translate("StudentImport", "%1 holds a control character (U+%2)")
+            .arg(caption, QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return {};
+}
+
 QString Folded(const QString& header)
 {
     QString out;
@@ -199,21 +225,31 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
             outcome.cancelled = true;
             return outcome;
         }
-        const QStringList& row = table.rows.at(r);
+        const ImportRow& row = table.rows.at(r);
         QString value[kImportFieldCount];
         for (int f = 0; f < kImportFieldCount; ++f)
             if (mapping[f] >= 0)
                 value[f] = row.value(mapping[f]);
 
-        // The entry form's checks; texts of spaces count as filled.
+        // The entry form's checks; texts of spaces count as filled. A text
+        // that cannot be taken is named for what it holds, not quoted.
         QStringList problems;
-        for (int f = 0; f < kImportFieldCount; ++f)
-            if (kFields[f].required && f != FieldDateOfBirth && value[f].isEmpty())
+        for (int f = 0; f < kImportFieldCount; ++f) {
+            if (f == FieldDateOfBirth)
+                continue;
+            const QString problem = ContentProblem(f, value[f]);
+            if (kFields[f].required && value[f].isEmpty())
                 problems
                     << QCoreApplication::translate("StudentImport", "%1 is empty").arg(ImportFieldCaption(f));
+            else if (!problem.isEmpty())
+                problems << problem;
+        }
         const std::optional<QDate> dob = ParseImportDate(value[FieldDateOfBirth], table.dates1904);
+        const QString dobProblem = ContentProblem(FieldDateOfBirth, value[FieldDateOfBirth]);
         if (value[FieldDateOfBirth].trimmed().isEmpty())
             problems << QCoreApplication::translate("StudentImport", "Date of Birth is empty");
+        else if (!dobProblem.isEmpty())
+            problems << dobProblem;
         else if (!dob)
             problems << QCoreApplication::translate("StudentImport",
                                                     "Date of Birth \"%1\" is not a real date")
@@ -235,6 +271,11 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         card.firstName = value[FieldFirstName];
         card.lastName = value[FieldLastName];
         card.dateOfBirth = dateKey;
+        // A line break from a Windows file is one '\n' in the entry form's boxes.
+        for (int f : {FieldAddress, FieldComments})
+            value[f]
+                .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         card.address = value[FieldAddress];
         card.country = value[FieldCountry];
         card.telephone = value[FieldTelephone];

@@ -71,8 +71,10 @@ struct ImportOutcome
 // Told how many rows are done; returns false to stop.
 using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// Checks every row and adds the accepted ones in one transaction of the
-// records file; a stop rolls everything back. With skipExisting, a row whose
+// Checks every row as the entry form would, and refuses a text longer than
+// kMaxImportCellChars or holding a control character (a tab aside, and line
+// breaks in the address and the comments). Adds the accepted rows in one
+// transaction of the records file; a stop rolls everything back. With skipExisting, a row whose
 // names (letter case ignored) and date of birth match a stored card, or an
 // earlier row of the file, is skipped. Store errors throw StoreError.
 ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapping, bool skipExisting,

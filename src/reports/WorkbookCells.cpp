@@ -7,15 +7,31 @@
 
 #include <cerrno>
 
+QStringView WorkbookCellText(QStringView text)
+{
+    if (text.size() <= kMaxCellChars)
+        return text;
+    const qsizetype n = text.at(kMaxCellChars - 1).isHighSurrogate() ? kMaxCellChars - 1 : kMaxCellChars;
+    return text.first(n);
+}
+
 QByteArray CellUtf8(const QString& text)
 {
     // QString always converts to valid UTF-8; a lone surrogate becomes a
     // replacement character rather than a byte that breaks the workbook. The
     // writer takes C strings: a NUL would end the cell, so it is left out.
-    QString cell = text.left(kMaxCellChars);
+    QString cell = WorkbookCellText(text).toString();
     if (cell.contains(QChar(0)))
         cell.remove(QChar(0));
     return cell.toUtf8();
+}
+
+QString ColumnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QLatin1Char(char('A' + (n - 1) % 26)));
+    return letters;
 }
 
 QString DateShown(const QDate& date)

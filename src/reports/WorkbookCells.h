@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <xlsxwriter.h>
 
@@ -100,9 +102,30 @@ private:
 // The longest text a cell takes.
 constexpr int kMaxCellChars = 32767;
 
+// What a cell holds of a text: all of it, or its first kMaxCellChars
+// characters (one fewer where the cut would split a character in two).
+QStringView WorkbookCellText(QStringView text);
 // The cell's text as the writer must get it: valid UTF-8, at most
 // kMaxCellChars characters, without NUL.
 QByteArray CellUtf8(const QString& text);
+// A column's letters as a sheet shows them: "A" for 0, "AA" for 26.
+QString ColumnLetters(int column);
+
+// The cells whose text was longer than a cell holds and had to be
+// shortened, so that the user can be told: the first few, and how many in all.
+struct ShortenedCells
+{
+    struct Place
+    {
+        QString sheet;
+        QString heading; // the column's heading
+        int row = 0;     // counted from 0, as the writer counts
+        int column = 0;
+    };
+    static constexpr int kNamed = 5;
+    QVector<Place> first;
+    qint64 count = 0;
+};
 // What a date cell shows with the number format "Dd mmmm yyyy".
 QString DateShown(const QDate& date);
 // Failures where the chosen file is in use or may not be replaced, or the
@@ -127,12 +150,27 @@ public:
     {
     }
 
+    // Notes every text that has to be shortened in log, as a cell of the
+    // sheet named sheet, whose columns have the given headings.
+    void logShortened(ShortenedCells* log, const QString& sheet, const QStringList& headings)
+    {
+        m_log = log;
+        m_sheetName = sheet;
+        m_headings = headings;
+    }
+
     void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
     {
         // Written as a string, never as a formula: a name may start with "=".
         track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), CellUtf8(value).constData(),
                                      format));
-        fit(col, value.left(kMaxCellChars), bold);
+        const QStringView held = WorkbookCellText(value);
+        if (held.size() < value.size() && m_log) {
+            if (m_log->first.size() < ShortenedCells::kNamed)
+                m_log->first.append({m_sheetName, m_headings.value(col), row, col});
+            ++m_log->count;
+        }
+        fit(col, held.toString(), bold);
     }
     void date(int row, int col, const QDate& value, lxw_format* format)
     {
@@ -174,6 +212,9 @@ private:
     WidthMeter& m_meter;
     std::vector<double> m_widest;
     bool m_ok = true;
+    ShortenedCells* m_log = nullptr;
+    QString m_sheetName;
+    QStringList m_headings;
 };
 
 class ReplacementFile;

@@ -6,7 +6,7 @@
 #include <QDir>
 
 void RunWorkbookExport(QWidget* parent, const QString& label, const QString& path, const QString& savedText,
-                       const WorkbookWrite& write)
+                       const WorkbookWrite& write, const std::function<QString()>& savedNote)
 {
     WorkbookResult result = WorkbookResult::Cancelled;
     QString reason;
@@ -33,8 +33,10 @@ void RunWorkbookExport(QWidget* parent, const QString& label, const QString& pat
         break;
     case WorkbookResult::Cancelled:
         break;
-    case WorkbookResult::Saved:
-        Msg::Inform(parent, savedText);
+    case WorkbookResult::Saved: {
+        const QString note = savedNote ? savedNote() : QString();
+        Msg::Inform(parent, note.isEmpty() ? savedText : savedText + QStringLiteral("\n\n") + note);
         break;
+    }
     }
 }

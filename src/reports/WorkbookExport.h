@@ -14,7 +14,8 @@ class QWidget;
 using WorkbookWrite = std::function<WorkbookResult(const WorkbookProgress& keepGoing, QString* reason)>;
 
 // Runs write behind a progress dialog labelled label and tells the user how
-// it ended: savedText when the workbook at path was saved, the usual message
-// for each failure, nothing when cancelled.
+// it ended: savedText when the workbook at path was saved, followed by what
+// savedNote says once the writing is done, if anything; the usual message
+// for each failure; nothing when cancelled.
 void RunWorkbookExport(QWidget* parent, const QString& label, const QString& path, const QString& savedText,
-                       const WorkbookWrite& write);
+                       const WorkbookWrite& write, const std::function<QString()>& savedNote = {});

@@ -6,6 +6,8 @@
 #include "shell/ProgressTask.h"
 #include "store/ChangeNotifier.h"
 
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,12 +17,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPreviewRows = 10;
+// Preview columns fitted to their texts at the start: more than the window
+// shows at once. The others keep the default width.
+constexpr int kFittedColumns = 40;
 
 QString Shown(const QString& path)
 {
@@ -59,6 +67,13 @@ QString ReadFailure(const QString& path, const ImportFileError& e)
         return QCoreApplication::translate("frmImportStudents",
                                            "The workbook \"%1\" is damaged and cannot be read (%2).")
             .arg(file, e.detail());
+    case ImportFileError::TooManyColumns:
+        return QCoreApplication::translate(
+                   "frmImportStudents",
+                   "The file \"%1\" cannot be read: line %2 has more than %L3 columns, the most a "
+                   "worksheet holds.")
+            .arg(file, e.detail())
+            .arg(kMaxImportColumns);
     case ImportFileError::UnclosedQuote:
         return QCoreApplication::translate(
                    "frmImportStudents",
@@ -75,6 +90,81 @@ QString ColumnTitle(const ImportTable& table, int column)
     return header.isEmpty() ? QCoreApplication::translate("frmImportStudents", "Column %1").arg(column + 1)
                             : header;
 }
+
+// A file may have thousands of columns: the models below word a column or
+// a cell only when a list or the preview shows it, and the views build
+// nothing for the rest.
+
+// The choices of a field: "(none)", then every column that holds text, with
+// its column number as the item's data. One model serves all fields.
+class ColumnChoices : public QAbstractListModel
+{
+public:
+    ColumnChoices(const ImportTable& table, QObject* parent) : QAbstractListModel(parent), m_table(table) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_table.columns.size()) + 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int column = index.row() == 0 ? -1 : m_table.columns.at(index.row() - 1);
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column < 0 ? QCoreApplication::translate("frmImportStudents", "(none)")
+                              : ColumnTitle(m_table, column);
+        if (role == Qt::UserRole)
+            return column;
+        return {};
+    }
+    // The row that offers column, 0 ("(none)") when it is not offered.
+    int rowOf(int column) const
+    {
+        const auto it = std::lower_bound(m_table.columns.cbegin(), m_table.columns.cend(), column);
+        return it != m_table.columns.cend() && *it == column ? int(it - m_table.columns.cbegin()) + 1 : 0;
+    }
+
+private:
+    const ImportTable m_table;
+};
+
+// The first rows of the file, in the columns the fields offer.
+class PreviewModel : public QAbstractTableModel
+{
+public:
+    PreviewModel(const ImportTable& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(std::min<qsizetype>(kPreviewRows, m_table.rows.size()));
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_table.columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const QString text = m_table.rows.at(index.row()).value(m_table.columns.at(index.column()));
+        // One line a cell: an address's line breaks show as spaces here.
+        if (role == Qt::DisplayRole)
+            return text.simplified();
+        if (role == Qt::ToolTipRole)
+            return text;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return ColumnTitle(m_table, m_table.columns.at(section));
+        return QString::number(m_table.lines.value(section));
+    }
+
+private:
+    const ImportTable m_table;
+};
 } // namespace
 
 void ImportStudentsFromFile(QWidget* parent)
@@ -130,18 +220,15 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
 
     auto* fields = new QGridLayout;
     const ImportMapping guess = GuessImportMapping(m_table.headers);
-    int columns = int(m_table.headers.size());
-    for (const QStringList& row :
-         std::as_const(m_table.rows).first(std::min<qsizetype>(kPreviewRows, m_table.rows.size())))
-        columns = std::max(columns, int(row.size()));
+    auto* choices = new ColumnChoices(m_table, this);
     for (int f = 0; f < kImportFieldCount; ++f) {
         auto* label = new QLabel(ImportFieldCaption(f) + QLatin1Char(':'), this);
         auto* combo = new QComboBox(this);
         combo->setObjectName(ImportFieldControl(f));
-        combo->addItem(QCoreApplication::translate("frmImportStudents", "(none)"), -1);
-        for (int c = 0; c < columns; ++c)
-            combo->addItem(ColumnTitle(m_table, c), c);
-        combo->setCurrentIndex(guess[f] + 1);
+        combo->setModel(choices);
+        if (auto* list = qobject_cast<QListView*>(combo->view()))
+            list->setUniformItemSizes(true); // lays out only the rows it shows
+        combo->setCurrentIndex(guess[f] < 0 ? 0 : choices->rowOf(guess[f]));
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(16);
         label->setBuddy(combo);
@@ -154,31 +241,15 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
-    grdPreview = new QTableWidget(this);
+    grdPreview = new QTableView(this);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPreview->setColumnCount(columns);
-    const int shown = int(std::min<qsizetype>(kPreviewRows, m_table.rows.size()));
-    grdPreview->setRowCount(shown);
-    QStringList titles;
-    for (int c = 0; c < columns; ++c)
-        titles << ColumnTitle(m_table, c);
-    grdPreview->setHorizontalHeaderLabels(titles);
-    QStringList lines;
-    for (int r = 0; r < shown; ++r) {
-        lines << QString::number(m_table.lines.value(r));
-        const QStringList& row = m_table.rows.at(r);
-        for (int c = 0; c < columns; ++c) {
-            // One line a cell: an address's line breaks show as spaces here.
-            auto* item = new QTableWidgetItem(row.value(c).simplified());
-            item->setToolTip(row.value(c));
-            grdPreview->setItem(r, c, item);
-        }
-    }
-    grdPreview->setVerticalHeaderLabels(lines);
-    grdPreview->resizeColumnsToContents();
-    for (int c = 0; c < columns; ++c)
+    grdPreview->setModel(new PreviewModel(m_table, grdPreview));
+    const int fitted = std::min(int(m_table.columns.size()), kFittedColumns);
+    for (int c = 0; c < fitted; ++c) {
+        grdPreview->resizeColumnToContents(c);
         grdPreview->setColumnWidth(c, std::min(grdPreview->columnWidth(c), 220));
+    }
 
     chkSkipExisting =
         new QCheckBox(QCoreApplication::translate(

@@ -11,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // Menu "Import Students...": asks for the file, reads it and opens the
 // mapping window on it.
@@ -36,7 +36,7 @@ private:
 
     QLabel* lblFile;
     std::array<QComboBox*, kImportFieldCount> m_columns{};
-    QTableWidget* grdPreview;
+    QTableView* grdPreview;
     QCheckBox* chkSkipExisting;
     QPushButton* btnImport;
     QPushButton* btnCancel;
