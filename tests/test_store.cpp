@@ -281,13 +281,14 @@ private slots:
         QTest::newRow("what 32 bits would read as 1")
             << "4294967297" << qint64(0) << "holds 4294967297 in the field Courses.Agency" + past << false;
         QTest::newRow("zero") << "0" << qint64(0) << "holds 0 in the field Courses.Agency" + past << false;
-        QTest::newRow("negative") << "-5" << qint64(0) << "holds -5 in the field Courses.Agency" + past << false;
-        QTest::newRow("a fraction") << "1.5" << qint64(0) << "holds \"1.5\" in the field Courses.Agency" + past
-                                    << false;
-        QTest::newRow("text") << "'seven'" << qint64(0) << "holds \"seven\" in the field Courses.Agency" + past
-                              << false;
-        QTest::newRow("null") << "NULL" << qint64(0) << "holds a row without an ID in the field Courses.Agency"
-                              << true;
+        QTest::newRow("negative") << "-5" << qint64(0) << "holds -5 in the field Courses.Agency" + past
+                                  << false;
+        QTest::newRow("a fraction") << "1.5" << qint64(0)
+                                    << "holds \"1.5\" in the field Courses.Agency" + past << false;
+        QTest::newRow("text") << "'seven'" << qint64(0)
+                              << "holds \"seven\" in the field Courses.Agency" + past << false;
+        QTest::newRow("null") << "NULL" << qint64(0)
+                              << "holds a row without an ID in the field Courses.Agency" << true;
     }
     void idsAreReadWholeOrRefused()
     {
