@@ -202,13 +202,13 @@ QString UseProblem(const QString& store, QString* refusedAtLimit)
         if (course > 0 && instructor > 0 &&
             AddSignOff(id, course, instructor, QDate(2022, 2, 2)).missing != SignOffAdd::None)
             return QStringLiteral("a sign-off for the new student was refused");
-        DeleteStudent(id);
+        DeleteStudent(id, card->stamp);
     } catch (const std::exception& e) {
         // A counter restored at the last ID refuses the next add with a
         // message and changes nothing: the school learns why.
         const QString message = QString::fromLocal8Bit(e.what());
         if (added > 0)
-            DeleteStudent(added);
+            DeleteStudent(added, LoadStudentText(added).value_or(StudentCard()).stamp);
         bool atLimit = false;
         {
             Database db(store);

@@ -108,7 +108,8 @@ int ReadOnlyWorker(const QString& goodBackup, Say say)
                SaveStudent(1, LoadStudent(1).value_or(StudentCard()).stamp, CardFor(QStringLiteral("Ro"), 2),
                            std::nullopt);
            }));
-    report(QStringLiteral("delete student"), Guarded(m, [] { DeleteStudent(1); }));
+    report(QStringLiteral("delete student"),
+           Guarded(m, [] { DeleteStudent(1, LoadStudentText(1).value_or(StudentCard()).stamp); }));
     report(QStringLiteral("add agency"), Guarded(m, [] {
                SaveReference(AgencyTable(), std::nullopt,
                              {{QStringLiteral("Name"), QStringLiteral("Ro Agency")}});

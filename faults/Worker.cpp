@@ -66,7 +66,7 @@ QString KillStep(const QString& mode, int i)
     if (mode == QLatin1String("loop-delete")) {
         // Students in order, each with its sign-offs, as the details view
         // deletes them.
-        DeleteStudent(i + 1);
+        DeleteStudent(i + 1, LoadStudentText(i + 1).value_or(StudentCard()).stamp);
         return QStringLiteral("deleted %1").arg(i + 1);
     }
     if (mode == QLatin1String("loop-signoff")) {
@@ -290,10 +290,29 @@ int WriterMode(const QString& tag, int count, quint32 seed)
                 else
                     say(QStringLiteral("changed %1 %2").arg(id).arg(from));
             } else if (roll < 45) {
+                // As the details view deletes: the card it showed, or nothing.
                 const qint32 id = pick(students());
-                pause();
-                DeleteStudent(id);
-                say(QStringLiteral("deleted %1").arg(id));
+                if (id == 0) {
+                    say(QStringLiteral("none 0"));
+                    continue;
+                }
+                const std::optional<StudentCard> card = LoadStudentText(id);
+                if (!card) {
+                    say(QStringLiteral("absent %1").arg(id));
+                    continue;
+                }
+                pause(); // "Are you sure?"
+                switch (DeleteStudent(id, card->stamp)) {
+                case CardDelete::Deleted:
+                    say(QStringLiteral("deleted %1").arg(id));
+                    break;
+                case CardDelete::ChangedMeanwhile:
+                    say(QStringLiteral("changed %1 %2").arg(id).arg(card->comments.value_or(QString())));
+                    break;
+                case CardDelete::Gone:
+                    say(QStringLiteral("gone %1").arg(id));
+                    break;
+                }
             } else if (roll < 49) {
                 const StudentCard card = CardFor(tag, ++v);
                 say(QStringLiteral("added %1 %2").arg(AddStudent(card, std::nullopt)).arg(*card.comments));
@@ -352,20 +371,18 @@ int WriterMode(const QString& tag, int count, quint32 seed)
                     continue;
                 }
                 pause(); // "Are you sure?"
-                bool deleted = false;
-                try {
-                    deleted = DeleteUnusedReference(t, id);
-                } catch (const StoreError& e) {
-                    // The other copy deleted it meanwhile: the delete says so.
-                    if (!e.message().startsWith(QLatin1String("No current record")))
-                        throw;
-                    say(QStringLiteral("vanished %1 %2").arg(kind).arg(id));
-                    continue;
-                }
-                if (deleted)
+                switch (DeleteUnusedReference(t, id)) {
+                case ReferenceDelete::Deleted:
                     say(QStringLiteral("removed %1 %2").arg(kind).arg(id));
-                else
+                    break;
+                case ReferenceDelete::InUse:
                     say(QStringLiteral("used %1 %2").arg(kind).arg(id));
+                    break;
+                case ReferenceDelete::Gone:
+                    // The other copy deleted it meanwhile: the delete says so.
+                    say(QStringLiteral("vanished %1 %2").arg(kind).arg(id));
+                    break;
+                }
             }
         } catch (const StoreError& e) {
             say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));

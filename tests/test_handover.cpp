@@ -284,7 +284,9 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::newRow("agency edited, agency gone") << "agency"
                                                     << "DELETE FROM Agencies WHERE Name = 'Spare Agency'"
-                                                    << "No current record."
+                                                    << "This agency is no longer in the records file: it "
+                                                       "was deleted after you opened it, perhaps by another "
+                                                       "copy of Ambrix. Nothing was saved."
                                                     << "Agencies";
         QTest::newRow("course added, agency gone")
             << "course"

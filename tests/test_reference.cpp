@@ -196,6 +196,27 @@ SavedRow savedRow(Database& db, const Variation& v, qint32 id)
         return {};
     return {q.text(0), q.value(1), q.value(2)};
 }
+// "agency" for "agencies": how the texts name one row of the kind.
+QString kindNoun(const QString& kind)
+{
+    return kind == QLatin1String("agencies") ? QStringLiteral("agency") : kind.chopped(1);
+}
+
+// Every row of a table as text, to show that nothing was written.
+QStringList tableRows(const TestEnv& env, const QString& table)
+{
+    auto db = env.open();
+    Statement q(*db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+    QStringList rows;
+    while (q.step()) {
+        QStringList cells;
+        for (int i = 0; i < q.columnCount(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestReference : public QObject
@@ -850,29 +871,144 @@ private slots:
         QCOMPARE(rowOf(listOf(main, v), row) >= 0, !save);
     }
 
-    void saveOfAVanishedRowShowsTheError()
+    // Two copies of the program on one records file. The other copy writes
+    // through a connection of its own between this editor's load and its
+    // save: nothing it saved or deleted is undone unseen.
+    void saveChecksTheRowItLoaded_data()
     {
-        const Variation& v = variation("agencies");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("meanwhile"); // what the other copy did to the row
+        QTest::addColumn<bool>("reload");       // the answer to the question
+        for (const char* kind : {"agencies", "courses", "instructors"}) {
+            QTest::addRow("%s changed, reloaded", kind) << QString::fromLatin1(kind) << "changed" << true;
+            QTest::addRow("%s changed, edits kept", kind) << QString::fromLatin1(kind) << "changed" << false;
+            QTest::addRow("%s deleted", kind) << QString::fromLatin1(kind) << "deleted" << false;
+        }
+    }
+    void saveChecksTheRowItLoaded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, reload);
+        const Variation& v = variation(kind);
+        const QString noun = kindNoun(kind);
+        const QString nameField = v.table == QLatin1String("Instructors") ? "Instructor" : "Name";
         TestEnv env;
         seedFixture(*env.open());
         MainWindow* main = env.startMainWindow();
         QVERIFY(triggerMenu(main, v.menu));
-        selectOnly(listOf(main, v), {"Free Agency"});
+        ListView* list = listOf(main, v);
+        // Row 2 of every table, whose neighbours would show a save gone astray.
+        for (int i = 0; i < list->count(); ++i)
+            if (ListView::IdFromKey(list->key(i)) == 2)
+                selectOnly(list, {list->text(i)});
         click(listWindow(main, v), "cmdEdit");
+        ChildWindow* editor = editorWindow(main, v);
+        QVERIFY(editor);
+        auto* txtName = findChildNamed<QLineEdit>(editor, "txtName");
+        txtName->setText("Mine");
+
         {
-            auto db = env.open();
-            db->exec("DELETE FROM Agencies WHERE Name = 'Free Agency'");
+            auto other = env.open();
+            // A course or instructor also moves to the fourth agency.
+            const QString agency = v.table == QLatin1String("Agencies") ? QString() : ", Agency = 4";
+            if (meanwhile == QLatin1String("changed"))
+                other->exec(QStringLiteral("UPDATE %1 SET %2 = 'Theirs'%3 WHERE ID = 2")
+                                .arg(v.table, nameField, agency));
+            else
+                other->exec(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(v.table));
         }
+        const QStringList before = tableRows(env, v.table);
+
         DialogDriver dialogs;
-        dialogs.button(QMessageBox::Ok);
-        click(editorWindow(main, v), "cmdSave");
+        dialogs.button(meanwhile == QLatin1String("deleted") ? QMessageBox::Ok
+                       : reload                              ? QMessageBox::Yes
+                                                             : QMessageBox::No);
+        click(editor, "cmdSave");
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QVERIFY(dialogs.seen().first().text.startsWith(QStringLiteral("Error ")));
-        QVERIFY(dialogs.seen().first().text.endsWith(QStringLiteral("No current record.")));
-        // Nothing was added in its place, and the editor stays for another try.
-        auto db = env.open();
-        QCOMPARE(countRows(*db, "Agencies"), 3);
-        QVERIFY(editorWindow(main, v));
+        const SeenDialog& seen = dialogs.seen().first();
+        QCOMPARE(seen.title, QStringLiteral("Ambrix"));
+        if (meanwhile == QLatin1String("changed")) {
+            QCOMPARE(seen.text,
+                     QStringLiteral("This %1 was changed by another copy of Ambrix since you opened it. "
+                                    "Nothing was saved.\n\nReload it as it is now? The changes made "
+                                    "in this window will be lost.")
+                         .arg(noun));
+            QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        } else {
+            QCOMPARE(seen.text,
+                     QStringLiteral("This %1 is no longer in the records file: it was deleted after "
+                                    "you opened it, perhaps by another copy of Ambrix. Nothing was "
+                                    "saved.")
+                         .arg(noun));
+            QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+        QCOMPARE(tableRows(env, v.table), before);
+        QCOMPARE(editorWindow(main, v), editor);
+        QCOMPARE(txtName->text(), reload ? QStringLiteral("Theirs") : QStringLiteral("Mine"));
+        if (!reload)
+            return;
+
+        // Reloaded, the editor saves over the row as it now shows it.
+        if (auto* cmbAgency = findChildNamed<QComboBox>(editor, "cmbAgency"))
+            QCOMPARE(cmbAgency->currentText(), QStringLiteral("Free Agency"));
+        txtName->setText("Mine after all");
+        click(editor, "cmdSave");
+        QVERIFY(!editorWindow(main, v));
+        QCOMPARE(savedRow(*env.open(), v, 2).name, QStringLiteral("Mine after all"));
+    }
+
+    // The list shows a row that the other copy deleted since: Edit and
+    // Delete say so, and the list shows what is left.
+    void listActsOnARowDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        for (const auto& [kind, row] :
+             {std::pair{"agencies", "Free Agency"}, std::pair{"courses", "Open Water"},
+              std::pair{"instructors", "Bob Ray"}}) {
+            QTest::addRow("%s, Edit", kind)
+                << QString::fromLatin1(kind) << QString::fromUtf8(row) << "cmdEdit";
+            QTest::addRow("%s, Delete", kind)
+                << QString::fromLatin1(kind) << QString::fromUtf8(row) << "cmdDelete";
+        }
+    }
+    void listActsOnARowDeletedMeanwhile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        const Variation& v = variation(kind);
+        TestEnv env;
+        seedFixture(*env.open());
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, v.menu));
+        ListView* list = listOf(main, v);
+        const int before = list->count();
+        selectOnly(list, {row});
+        const qint32 id = ListView::IdFromKey(list->key(rowOf(list, row)));
+        env.open()->exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?1").arg(v.table), {id});
+
+        DialogDriver dialogs;
+        QStringList expected;
+        if (button == QLatin1String("cmdDelete")) {
+            dialogs.button(QMessageBox::Yes);
+            expected << v.ask;
+        }
+        dialogs.button(QMessageBox::Ok);
+        expected << QStringLiteral(
+                        "This %1 is no longer in the records file: it was deleted after the list was "
+                        "shown, perhaps by another copy of Ambrix. The list now shows the %2 as they "
+                        "are.")
+                        .arg(kindNoun(kind), kind);
+        click(listWindow(main, v), button.toLatin1().constData());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.texts(), expected);
+        QVERIFY(!editorWindow(main, v));
+        list = listOf(main, v);
+        QCOMPARE(list->count(), before - 1);
+        QCOMPARE(rowOf(list, row), -1);
     }
 };
 

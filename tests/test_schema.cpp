@@ -184,6 +184,87 @@ private slots:
         QCOMPARE(ReadBytes(env.storePath()), before);
     }
 
+    // Rows that break the rules of the version a migration would produce are
+    // never carried into it: the file is refused as it is, neither written nor
+    // copied, and the message says which row to look at.
+    void olderFileBreakingTheRulesIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QStringList>("sql"); // run on the version 1 fixture
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("field");
+        // Narrowed to 32 bits, this ID would read as student 1's.
+        QTest::newRow("student ID past the limit")
+            << QStringList{"INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, 'Far', x'')"}
+            << "Students"
+            << "4294967297"
+            << "ID";
+        QTest::newRow("the first of two such rows")
+            << QStringList{"INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, 'Far', x'')",
+                           "INSERT INTO Students (ID, First_Name, photo) VALUES (2147483648, 'Near', x'')"}
+            << "Students"
+            << "2147483648"
+            << "ID";
+        QTest::newRow("sign-off naming a student past the limit")
+            << QStringList{"UPDATE Student_Courses SET Student_ID = 2147483648 WHERE ID = 2"}
+            << "Student_Courses"
+            << "2"
+            << "Student_ID";
+        QTest::newRow("agency ID 0") << QStringList{"INSERT INTO Agencies (ID, Name) VALUES (0, 'Zero')"}
+                                     << "Agencies"
+                                     << "0"
+                                     << "ID";
+        QTest::newRow("photo stored as text")
+            << QStringList{"UPDATE Students SET photo = 'not a picture' WHERE ID = 2"} << "Students"
+            << "2"
+            << "photo";
+        QTest::newRow("course name stored as bytes")
+            << QStringList{"UPDATE Courses SET Name = x'00ff' WHERE ID = 2"} << "Courses"
+            << "2"
+            << "Name";
+    }
+    void olderFileBreakingTheRulesIsRefusedUntouched()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, id);
+        QFETCH(QString, field);
+        TestEnv env;
+        UseAsRecordsFile(env, QStringLiteral("records-v1.mdb"));
+        {
+            Database db(env.storePath());
+            for (const QString& statement : sql)
+                db.exec(statement);
+        }
+        const QByteArray before = ReadBytes(env.storePath());
+        const QString where =
+            QStringLiteral("the row with ID %1 in the table %2 holds a value in the field %3")
+                .arg(id, table, field);
+        try {
+            OpenRecordStore();
+            QFAIL("the file must be refused");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.code(), 20);
+            QVERIFY2(e.message().contains(where), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("left unchanged")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("restore a backup")), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadBytes(env.storePath()), before);
+        QCOMPARE(SideFiles(env), QStringList());
+
+        // What the user meets at the start: the error box, and a file that
+        // stays as it was.
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        env.startMainWindow();
+        VERIFY_DIALOGS(dialogs);
+        QVERIFY2(dialogs.seen().first().text.startsWith(QLatin1String("Error 20: ")),
+                 qPrintable(dialogs.seen().first().text));
+        QVERIFY(dialogs.seen().first().text.contains(where));
+        QCOMPARE(ReadBytes(env.storePath()), before);
+        QCOMPARE(SideFiles(env), QStringList());
+    }
+
     // Steps of a test's own, to show what a real later step would meet.
     void failedStepLeavesTheFileAsItWas_data()
     {
@@ -343,6 +424,28 @@ private slots:
                  QStringLiteral("Jane"));
         // The backup itself is only read.
         QCOMPARE(ReadBytes(backup), ReadBytes(kFixtures + QStringLiteral("backup-v1.mdb")));
+    }
+
+    void restoreOfAnOlderBackupBreakingTheRulesIsRefused()
+    {
+        TestEnv env;
+        seedStudent(*env.open());
+        const QString backup = env.folder() + QStringLiteral("/old backup.mdb");
+        QVERIFY(QFile::copy(kFixtures + QStringLiteral("backup-v1.mdb"), backup));
+        QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner));
+        Database(backup).exec(
+            QStringLiteral("INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, 'Far', x'')"));
+        const QByteArray backupBytes = ReadBytes(backup);
+        MainWindow* main = env.startMainWindow();
+        const QByteArray live = ReadBytes(env.storePath());
+        DialogDriver dialogs;
+        dialogs.file(backup).button(QMessageBox::Ok);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.texts().last(), QStringLiteral("The chosen file is not an Ambrix backup."));
+        QCOMPARE(ReadBytes(env.storePath()), live);
+        QCOMPARE(ReadBytes(backup), backupBytes);
+        QCOMPARE(SideFiles(env), QStringList());
     }
 
     void idsStopAtTheLimit_data()

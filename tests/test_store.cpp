@@ -265,6 +265,65 @@ private slots:
         QCOMPARE(sqlite3_next_stmt(db->handle(), nullptr), nullptr);
     }
 
+    // An ID is read whole or not at all: cut to 32 bits, 4294967297 would
+    // read as 1 and stand for another row.
+    void idsAreReadWholeOrRefused_data()
+    {
+        QTest::addColumn<QString>("stored"); // SQL for the value of Courses.Agency
+        QTest::addColumn<qint64>("id");      // what both readers give; 0 when refused
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("optionalNone"); // optionalId gives none instead
+        const QString past = QStringLiteral(", where an ID from 1 to 2147483647 belongs");
+        QTest::newRow("one") << "1" << qint64(1) << "" << false;
+        QTest::newRow("the highest ID") << "2147483647" << Schema::MaxId << "" << false;
+        QTest::newRow("one past the highest")
+            << "2147483648" << qint64(0) << "holds 2147483648 in the field Courses.Agency" + past << false;
+        QTest::newRow("what 32 bits would read as 1")
+            << "4294967297" << qint64(0) << "holds 4294967297 in the field Courses.Agency" + past << false;
+        QTest::newRow("zero") << "0" << qint64(0) << "holds 0 in the field Courses.Agency" + past << false;
+        QTest::newRow("negative") << "-5" << qint64(0) << "holds -5 in the field Courses.Agency" + past
+                                  << false;
+        QTest::newRow("a fraction") << "1.5" << qint64(0)
+                                    << "holds \"1.5\" in the field Courses.Agency" + past << false;
+        QTest::newRow("text") << "'seven'" << qint64(0)
+                              << "holds \"seven\" in the field Courses.Agency" + past << false;
+        QTest::newRow("null") << "NULL" << qint64(0)
+                              << "holds a row without an ID in the field Courses.Agency" << true;
+    }
+    void idsAreReadWholeOrRefused()
+    {
+        QFETCH(QString, stored);
+        QFETCH(qint64, id);
+        QFETCH(QString, refusal);
+        QFETCH(bool, optionalNone);
+        TestEnv env;
+        auto db = env.open();
+        seedCourse(*db, QStringLiteral("Open Water"), seedAgency(*db, QStringLiteral("Coral")));
+        db->exec(QStringLiteral("UPDATE Courses SET Agency = %1").arg(stored));
+        Statement q(*db, QStringLiteral("SELECT Agency FROM Courses"));
+        QVERIFY(q.step());
+        auto expectRefused = [&](const std::function<void()>& read) {
+            try {
+                read();
+                QFAIL("the value must be refused");
+            } catch (const StoreError& e) {
+                QCOMPARE(e.code(), 20); // SQLITE_MISMATCH
+                QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QLatin1String("restore a backup")), qPrintable(e.message()));
+            }
+        };
+        if (refusal.isEmpty()) {
+            QCOMPARE(qint64(q.id(0)), id);
+            QCOMPARE(q.optionalId(0), std::optional<qint32>(qint32(id)));
+            return;
+        }
+        expectRefused([&] { q.id(0); });
+        if (optionalNone)
+            QCOMPARE(q.optionalId(0), std::nullopt);
+        else
+            expectRefused([&] { q.optionalId(0); });
+    }
+
     // A file or folder the user may not write: the message names the file and
     // says that nothing changed, whichever form of the code the engine used.
     void refusedWriteIsExplained()

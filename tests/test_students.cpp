@@ -280,6 +280,28 @@ private slots:
         QCOMPARE(column(list, 3), (QStringList{"Albania", "Gozo", "Italy", "Malta"}));
     }
 
+    // A file that another tool left with an ID past what the windows carry:
+    // the search says so instead of listing the student under another's ID.
+    void searchRefusesAnIdPastTheLimit()
+    {
+        TestEnv env;
+        seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        env.open()->exec(QStringLiteral("UPDATE Students SET ID = 4294967297 WHERE ID = ?1"), {dan});
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        search(w, QString(), QString());
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(
+            dialogs.seen().first().text,
+            QStringLiteral("Error 20: The records file holds 4294967297 in the field Students.ID, where an "
+                           "ID from 1 to 2147483647 belongs. The file may have been changed by another "
+                           "program: please restore a backup, or correct the file with another tool."));
+        QCOMPARE(searchList(w)->count(), 0);
+    }
+
     void rowClickSetsTheCurrentStudent()
     {
         TestEnv env;
@@ -316,7 +338,7 @@ private slots:
         ListView* list = searchList(w);
         list->setSelected(1, true);
         appState().CurrentId = jane;
-        DeleteStudent(dan);
+        env.open()->exec(QStringLiteral("DELETE FROM Students WHERE ID = ?1"), {dan});
         view->click();
         QVERIFY(!main->isLoaded<Student_view>());
         QCOMPARE(appState().CurrentId, jane);
@@ -1134,23 +1156,76 @@ private slots:
                  QStringLiteral("Otto"));
     }
 
-    void deleteOfAVanishedCardStillRemovesItsCourses()
+    // Another copy of the program changes or deletes the card while this
+    // view asks "Are you sure?": the delete, checked in its own transaction,
+    // removes nothing the user has not seen.
+    void deleteChecksTheCardItShowed_data()
     {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("card changed meanwhile") << "changed";
+        QTest::newRow("card deleted meanwhile") << "deleted";
+    }
+    void deleteChecksTheCardItShowed()
+    {
+        QFETCH(QString, meanwhile);
         TestEnv env;
         const qint32 jane = seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
         seedSignOff(*env.open(), jane, 1, 1, 20200101);
         MainWindow* main = env.startMainWindow();
         openSearch(main);
         Student_view* w = openView(main, jane);
-        env.open()->exec(QStringLiteral("DELETE FROM Students"));
+        const bool changed = meanwhile == QLatin1String("changed");
+        auto everyRow = [&env] {
+            auto db = env.open();
+            QStringList rows;
+            for (const char* table : {"Students", "Student_Courses"}) {
+                Statement q(*db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+                while (q.step())
+                    for (int i = 0; i < q.columnCount(); ++i)
+                        rows << q.value(i).toString();
+            }
+            return rows;
+        };
+        QStringList before;
+
         DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes, [&] {
+            auto other = env.open();
+            other->exec(changed ? QStringLiteral("UPDATE Students SET Telephone = '999' WHERE ID = ?1")
+                                : QStringLiteral("DELETE FROM Students WHERE ID = ?1"),
+                        {jane});
+            before = everyRow();
+        });
+        dialogs.button(QMessageBox::Ok);
+        button(w, "btnDelete")->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().at(1).title, QStringLiteral("Ambrix"));
+        QCOMPARE(dialogs.seen().at(1).text,
+                 changed
+                     ? QStringLiteral("The card of Jane Smith was changed by another copy of Ambrix since it "
+                                      "was shown here. Nothing was deleted.\n\nThe card now shows as it is; "
+                                      "delete it again if you still wish to.")
+                     : QStringLiteral("The student Jane Smith was already deleted after the card was shown "
+                                      "here, perhaps by another copy of Ambrix. Nothing more was deleted."));
+        QCOMPARE(everyRow(), before);
+
+        if (!changed) {
+            QVERIFY(!main->isShown<Student_view>());
+            QVERIFY(main->isShown<Student_Search>());
+            QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+            return;
+        }
+        // The view shows the card as it is now, and deletes that one.
+        QVERIFY(main->isShown<Student_view>());
+        QCOMPARE(labelText(w, "Telephone"), QStringLiteral("999"));
         dialogs.button(QMessageBox::Yes);
         button(w, "btnDelete")->click();
         VERIFY_DIALOGS(dialogs);
         auto db = env.open();
+        QCOMPARE(countRows(*db, QStringLiteral("Students")), 1);
         QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 0);
         QVERIFY(main->isShown<Student_Search>());
-        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 0 "));
     }
 
     void aStudentGoneBeforeLoadSendsBackToTheSearch()

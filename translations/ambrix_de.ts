@@ -625,6 +625,54 @@ Die Hilfeseite ist %1</translation>
         <source>The agency %1 no longer exists. Choose another.</source>
         <translation>Den Verband %1 gibt es nicht mehr. Bitte wählen Sie einen anderen.</translation>
     </message>
+    <message>
+        <source>This agency was changed by another copy of Ambrix since you opened it. Nothing was saved.
+
+Reload it as it is now? The changes made in this window will be lost.</source>
+        <translation>Dieser Verband wurde seit dem Öffnen von einem anderen laufenden Ambrix geändert. Es wurde nichts gespeichert.
+
+Ihn im jetzigen Stand neu laden? Die Änderungen in diesem Fenster gehen dabei verloren.</translation>
+    </message>
+    <message>
+        <source>This agency is no longer in the records file: it was deleted after you opened it, perhaps by another copy of Ambrix. Nothing was saved.</source>
+        <translation>Diesen Verband gibt es in der Datendatei nicht mehr: Er wurde nach dem Öffnen gelöscht, vielleicht von einem anderen laufenden Ambrix. Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>This agency is no longer in the records file: it was deleted after the list was shown, perhaps by another copy of Ambrix. The list now shows the agencies as they are.</source>
+        <translation>Diesen Verband gibt es in der Datendatei nicht mehr: Er wurde gelöscht, nachdem die Liste angezeigt wurde, vielleicht von einem anderen laufenden Ambrix. Die Liste zeigt die Verbände jetzt im aktuellen Stand.</translation>
+    </message>
+    <message>
+        <source>This course was changed by another copy of Ambrix since you opened it. Nothing was saved.
+
+Reload it as it is now? The changes made in this window will be lost.</source>
+        <translation>Dieser Kurs wurde seit dem Öffnen von einem anderen laufenden Ambrix geändert. Es wurde nichts gespeichert.
+
+Ihn im jetzigen Stand neu laden? Die Änderungen in diesem Fenster gehen dabei verloren.</translation>
+    </message>
+    <message>
+        <source>This course is no longer in the records file: it was deleted after you opened it, perhaps by another copy of Ambrix. Nothing was saved.</source>
+        <translation>Diesen Kurs gibt es in der Datendatei nicht mehr: Er wurde nach dem Öffnen gelöscht, vielleicht von einem anderen laufenden Ambrix. Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>This course is no longer in the records file: it was deleted after the list was shown, perhaps by another copy of Ambrix. The list now shows the courses as they are.</source>
+        <translation>Diesen Kurs gibt es in der Datendatei nicht mehr: Er wurde gelöscht, nachdem die Liste angezeigt wurde, vielleicht von einem anderen laufenden Ambrix. Die Liste zeigt die Kurse jetzt im aktuellen Stand.</translation>
+    </message>
+    <message>
+        <source>This instructor was changed by another copy of Ambrix since you opened it. Nothing was saved.
+
+Reload it as it is now? The changes made in this window will be lost.</source>
+        <translation>Dieser Tauchlehrer wurde seit dem Öffnen von einem anderen laufenden Ambrix geändert. Es wurde nichts gespeichert.
+
+Ihn im jetzigen Stand neu laden? Die Änderungen in diesem Fenster gehen dabei verloren.</translation>
+    </message>
+    <message>
+        <source>This instructor is no longer in the records file: it was deleted after you opened it, perhaps by another copy of Ambrix. Nothing was saved.</source>
+        <translation>Diesen Tauchlehrer gibt es in der Datendatei nicht mehr: Er wurde nach dem Öffnen gelöscht, vielleicht von einem anderen laufenden Ambrix. Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>This instructor is no longer in the records file: it was deleted after the list was shown, perhaps by another copy of Ambrix. The list now shows the instructors as they are.</source>
+        <translation>Diesen Tauchlehrer gibt es in der Datendatei nicht mehr: Er wurde gelöscht, nachdem die Liste angezeigt wurde, vielleicht von einem anderen laufenden Ambrix. Die Liste zeigt die Tauchlehrer jetzt im aktuellen Stand.</translation>
+    </message>
 </context>
 <context>
     <name>StoreError</name>
@@ -707,6 +755,18 @@ Die Hilfeseite ist %1</translation>
     <message>
         <source>"%1" is not an Ambrix backup.</source>
         <translation>„%1“ ist keine Ambrix-Sicherung.</translation>
+    </message>
+    <message>
+        <source>The records file holds %1 in the field %2, where an ID from 1 to %3 belongs. The file may have been changed by another program: please restore a backup, or correct the file with another tool.</source>
+        <translation>Die Datendatei enthält %1 im Feld %2, wo eine Nummer von 1 bis %3 stehen muss. Die Datei wurde vielleicht von einem anderen Programm verändert: Bitte spielen Sie eine Sicherung zurück oder korrigieren Sie die Datei mit einem anderen Werkzeug.</translation>
+    </message>
+    <message>
+        <source>The records file holds a row without an ID in the field %1. The file may have been changed by another program: please restore a backup, or correct the file with another tool.</source>
+        <translation>Die Datendatei enthält eine Zeile ohne Nummer im Feld %1. Die Datei wurde vielleicht von einem anderen Programm verändert: Bitte spielen Sie eine Sicherung zurück oder korrigieren Sie die Datei mit einem anderen Werkzeug.</translation>
+    </message>
+    <message>
+        <source>The records file "%1" cannot be brought up to date safely: the row with ID %3 in the table %2 holds a value in the field %4 that this version of Ambrix cannot use (IDs are whole numbers from 1 to %5, other numbers whole numbers within 32 bits, texts text and the photo bytes). The file was left unchanged and no copy of it was made. Please restore a backup, or correct that row with another tool and open the file again.</source>
+        <translation>Die Datendatei „%1“ kann nicht sicher auf den neuen Stand gebracht werden: Die Zeile mit der Nummer %3 in der Tabelle %2 enthält im Feld %4 einen Wert, den diese Version von Ambrix nicht verwenden kann (Nummern sind ganze Zahlen von 1 bis %5, andere Zahlen ganze Zahlen innerhalb von 32 Bit, Texte Text und das Foto Bytes). Die Datei wurde nicht verändert und keine Kopie davon angelegt. Bitte spielen Sie eine Sicherung zurück oder korrigieren Sie diese Zeile mit einem anderen Werkzeug und öffnen Sie die Datei dann erneut.</translation>
     </message>
 </context>
 <context>
@@ -1108,6 +1168,18 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
     <message>
         <source>Delete Student %1?</source>
         <translation>Schüler %1 löschen?</translation>
+    </message>
+    <message>
+        <source>The card of %1 was changed by another copy of Ambrix since it was shown here. Nothing was deleted.
+
+The card now shows as it is; delete it again if you still wish to.</source>
+        <translation>Die Karte von %1 wurde von einem anderen laufenden Ambrix geändert, seit sie hier angezeigt wurde. Es wurde nichts gelöscht.
+
+Die Karte zeigt jetzt den aktuellen Stand; löschen Sie sie erneut, wenn Sie es weiterhin möchten.</translation>
+    </message>
+    <message>
+        <source>The student %1 was already deleted after the card was shown here, perhaps by another copy of Ambrix. Nothing more was deleted.</source>
+        <translation>Der Schüler %1 wurde bereits gelöscht, nachdem die Karte hier angezeigt wurde, vielleicht von einem anderen laufenden Ambrix. Es wurde nichts weiter gelöscht.</translation>
     </message>
 </context>
 <context>

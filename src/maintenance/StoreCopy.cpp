@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -216,43 +215,6 @@ bool ReadIdCounters(Database& raw, QHash<QString, qint64>* counters)
     return true;
 }
 
-struct Column
-{
-    QString name;
-    QString rule; // an SQL condition a value of the backup must meet
-};
-
-// The rules come from the fresh records' own declarations: whole numbers
-// within 32 bits (an ID from 1 up), texts as text, the photo as bytes.
-QVector<Column> ColumnsOf(Database& fresh, const QString& table)
-{
-    QVector<Column> columns;
-    Statement q(
-        fresh, QStringLiteral("SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1, 'main')"),
-        {table});
-    while (q.step()) {
-        const QString name = Quote(q.text(0));
-        const QString type = q.text(1);
-        const bool key = q.integer(3) != 0;
-        QString rule;
-        if (type.contains(QLatin1String("INT")))
-            rule = QStringLiteral("(typeof(%1)='integer' AND %1 BETWEEN %2 AND %3)")
-                       .arg(name)
-                       .arg(key ? 1 : std::numeric_limits<qint32>::min())
-                       .arg(Schema::MaxId);
-        else if (type == QLatin1String("TEXT"))
-            rule = QStringLiteral("typeof(%1)='text'").arg(name);
-        else if (type == QLatin1String("BLOB"))
-            rule = QStringLiteral("typeof(%1)='blob'").arg(name);
-        else
-            throw StoreError(SQLITE_INTERNAL, QStringLiteral("No rule for the field %1.%2").arg(table, name));
-        if (q.integer(2) == 0 && !key)
-            rule = QStringLiteral("(%1 IS NULL OR %2)").arg(name, rule);
-        columns.append({name, rule});
-    }
-    return columns;
-}
-
 // Copies the backup's rows (attached as "src") into fresh, table by table,
 // after checking every value against our fields. False: a value is not one
 // that our records can hold.
@@ -271,19 +233,15 @@ bool CopyRows(Database& fresh, const QHash<QString, qint64>& counters, const Cop
     qint64 rowsDone = 0;
     Transaction tx(fresh);
     for (const QString& table : tables) {
-        const QVector<Column> columns = ColumnsOf(fresh, table);
-        QStringList names, rules;
-        for (const Column& c : columns) {
-            names << c.name;
-            rules << c.rule;
-        }
-        const QString from = QStringLiteral("src.%1").arg(Quote(table));
-        const qint64 wrong = fresh
-                                 .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT (%2)")
-                                             .arg(from, rules.join(QLatin1String(" AND "))))
-                                 .toLongLong();
-        if (wrong > 0)
+        // The rules every value must keep are the schema's own, the ones a
+        // migration of the records file checks.
+        const Schema::Table* ours = Schema::FindTable(table);
+        if (Schema::FirstRuleBreak(fresh, *ours, QStringLiteral("src")))
             return false;
+        QStringList names;
+        for (const Schema::Column& c : ours->columns)
+            names << Quote(c.name);
+        const QString from = QStringLiteral("src.%1").arg(Quote(table));
         const QString list = names.join(QLatin1Char(','));
         Statement insert(fresh, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 WHERE ID > ?1 "
                                                "ORDER BY ID LIMIT %4")

@@ -33,7 +33,7 @@ const ReferenceKind& AgencyKind()
         4200,
         source(QT_TRANSLATE_NOOP("Reference", "Edit Agency")),
         source(QT_TRANSLATE_NOOP("Reference", "Add New Agency")),
-        {{"Label1", kName, "txtName", QStringLiteral("Name"), 0, false, kNameWidth}},
+        {{"Label1", kName, "txtName", QStringLiteral("Name"), false, kNameWidth}},
         5000,
         1500,
         source(QT_TRANSLATE_NOOP(
@@ -42,6 +42,17 @@ const ReferenceKind& AgencyKind()
             "break database integrety!")),
         source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected agency?")),
         source(QT_TRANSLATE_NOOP("Reference", "Delete Agency?")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This agency was changed by another copy of Ambrix since you opened it. "
+                                 "Nothing was saved.\n\nReload it as it is now? The changes made in this "
+                                 "window will be lost.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This agency is no longer in the records file: it was deleted after you "
+                                 "opened it, perhaps by another copy of Ambrix. Nothing was saved.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This agency is no longer in the records file: it was deleted after the "
+                                 "list was shown, perhaps by another copy of Ambrix. The list now shows the "
+                                 "agencies as they are.")),
     };
     return kind;
 }
@@ -61,8 +72,8 @@ const ReferenceKind& CourseKind()
         4200,
         source(QT_TRANSLATE_NOOP("Reference", "Edit Course")),
         source(QT_TRANSLATE_NOOP("Reference", "Add New Course")),
-        {{"Label1", kName, "txtName", QStringLiteral("Name"), 0, false, kNameWidth},
-         {"Label2", kAgency, "cmbAgency", QStringLiteral("Agency"), 2, true, kNameWidth}},
+        {{"Label1", kName, "txtName", QStringLiteral("Name"), false, kNameWidth},
+         {"Label2", kAgency, "cmbAgency", QStringLiteral("Agency"), true, kNameWidth}},
         5000,
         1900,
         source(QT_TRANSLATE_NOOP(
@@ -71,6 +82,17 @@ const ReferenceKind& CourseKind()
             "database integrety!")),
         source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected course?")),
         source(QT_TRANSLATE_NOOP("Reference", "Delete Course?")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This course was changed by another copy of Ambrix since you opened it. "
+                                 "Nothing was saved.\n\nReload it as it is now? The changes made in this "
+                                 "window will be lost.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This course is no longer in the records file: it was deleted after you "
+                                 "opened it, perhaps by another copy of Ambrix. Nothing was saved.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This course is no longer in the records file: it was deleted after the "
+                                 "list was shown, perhaps by another copy of Ambrix. The list now shows the "
+                                 "courses as they are.")),
     };
     return kind;
 }
@@ -91,10 +113,10 @@ const ReferenceKind& InstructorKind()
         4200,
         source(QT_TRANSLATE_NOOP("Reference", "Edit Instructor")),
         source(QT_TRANSLATE_NOOP("Reference", "Add New Instructor")),
-        {{"Label1", kName, "txtName", QStringLiteral("Instructor"), 0, false, kNameWidth},
-         {"Label3", kAgency, "cmbAgency", QStringLiteral("Agency"), 3, true, kNameWidth},
+        {{"Label1", kName, "txtName", QStringLiteral("Instructor"), false, kNameWidth},
+         {"Label3", kAgency, "cmbAgency", QStringLiteral("Agency"), true, kNameWidth},
          {"Label2", source(QT_TRANSLATE_NOOP("Reference", "Agency No.:")), "txtAgency_No",
-          QStringLiteral("Agency_No"), 2, false, 1800}},
+          QStringLiteral("Agency_No"), false, 1800}},
         5000,
         2300,
         source(QT_TRANSLATE_NOOP(
@@ -103,6 +125,17 @@ const ReferenceKind& InstructorKind()
             "instructor!")),
         source(QT_TRANSLATE_NOOP("Reference", "Are you sure you wish to delete the selected instructor?")),
         source(QT_TRANSLATE_NOOP("Reference", "Delete Instructor?")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This instructor was changed by another copy of Ambrix since you opened "
+                                 "it. Nothing was saved.\n\nReload it as it is now? The changes made in "
+                                 "this window will be lost.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This instructor is no longer in the records file: it was deleted after "
+                                 "you opened it, perhaps by another copy of Ambrix. Nothing was saved.")),
+        source(QT_TRANSLATE_NOOP("Reference",
+                                 "This instructor is no longer in the records file: it was deleted after "
+                                 "the list was shown, perhaps by another copy of Ambrix. The list now shows "
+                                 "the instructors as they are.")),
     };
     return kind;
 }

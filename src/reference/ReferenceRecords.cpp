@@ -1,6 +1,7 @@
 #include "reference/ReferenceRecords.h"
 #include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
+#include "store/RowStamp.h"
 
 const ReferenceTable& AgencyTable()
 {
@@ -49,7 +50,7 @@ QVector<ReferenceRow> ReadReferenceRows(const ReferenceTable& t)
     const int idColumn = q.column(QStringLiteral("ID"));
     while (q.step()) {
         ReferenceRow r;
-        r.id = qint32(q.integer(idColumn));
+        r.id = q.id(idColumn);
         for (int i = 0; i < q.columnCount(); ++i)
             if (i != idColumn)
                 r.cells << q.text(i);
@@ -84,12 +85,14 @@ bool ReferenceInUse(const ReferenceTable& t, qint32 id)
     return inUse(*db, t, id);
 }
 
-bool DeleteUnusedReference(const ReferenceTable& t, qint32 id)
+ReferenceDelete DeleteUnusedReference(const ReferenceTable& t, qint32 id)
 {
     auto db = OpenRecordStore();
     Transaction tx(*db);
+    if (RowStamp(*db, t.table, id).isEmpty())
+        return ReferenceDelete::Gone;
     if (inUse(*db, t, id))
-        return false;
+        return ReferenceDelete::InUse;
     {
         RecordSet rs(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table),
                      Params{{":ID", id}});
@@ -98,13 +101,45 @@ bool DeleteUnusedReference(const ReferenceTable& t, qint32 id)
     }
     tx.commit();
     emit changeNotifier().referenceDeleted(t.table, id);
-    return true;
+    return ReferenceDelete::Deleted;
 }
 
-ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values)
+std::optional<ReferenceRecord> LoadReference(const ReferenceTable& t, qint32 id)
+{
+    auto db = OpenRecordStore();
+    // The fields and the stamp from one state of the file: a save by another
+    // copy between two separate reads would give the stamp of a row the
+    // editor never showed, and the editor's save would then overwrite it.
+    Transaction snapshot(*db, Transaction::Kind::Read);
+    Statement q(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table), Params{{":ID", id}});
+    if (!q.step())
+        return std::nullopt;
+    ReferenceRecord r;
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const QString name = q.columnName(i);
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!t.agencyField.isEmpty() && name.compare(t.agencyField, Qt::CaseInsensitive) == 0)
+            r.agency = q.optionalId(i);
+        else
+            r.texts.insert(name, q.text(i));
+    }
+    r.stamp = RowStamp(*db, t.table, id);
+    return r;
+}
+
+ReferenceSave SaveReference(const ReferenceTable& t, const std::optional<EditedRow>& row,
+                            const FieldValues& values)
 {
     auto db = OpenRecordStore();
     Transaction tx(*db);
+    if (row) {
+        const QByteArray now = RowStamp(*db, t.table, row->id);
+        if (now.isEmpty())
+            return ReferenceSave::Gone;
+        if (now != row->stamp)
+            return ReferenceSave::ChangedMeanwhile;
+    }
     for (const auto& [field, value] : values)
         if (!t.agencyField.isEmpty() && field.compare(t.agencyField, Qt::CaseInsensitive) == 0 &&
             db->scalar(QStringLiteral("SELECT 1 FROM Agencies WHERE ID = :ID"), Params{{":ID", value}})
@@ -112,17 +147,17 @@ ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, c
             return ReferenceSave::AgencyGone;
     qint32 written = 0;
     {
-        RecordSet rs = id ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table),
-                                      Params{{":ID", *id}})
-                          : RecordSet::forTable(*db, t.table);
-        if (id)
+        RecordSet rs = row ? RecordSet(*db, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t.table),
+                                       Params{{":ID", row->id}})
+                           : RecordSet::forTable(*db, t.table);
+        if (row)
             rs.edit();
         else
             rs.addNew();
         for (const auto& [field, value] : values)
             rs.setField(field, value);
         rs.update();
-        written = id ? *id : qint32(db->lastInsertId());
+        written = row ? row->id : db->insertedId();
     }
     tx.commit();
     emit changeNotifier().referenceChanged(t.table, written);

@@ -6,6 +6,8 @@
 
 #include "store/Database.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,19 +50,45 @@ struct AgencyChoice
 QVector<AgencyChoice> ReadAgencyChoices();
 
 bool ReferenceInUse(const ReferenceTable& t, qint32 id);
+enum class ReferenceDelete
+{
+    Deleted,
+    InUse, // nothing deleted
+    Gone   // no such row any more: nothing to delete
+};
 // Deletes row id unless another row uses it, both checked in the deleting
 // transaction, so that nothing written meanwhile (by another copy of the
-// program) is left pointing at a deleted row. False when in use: nothing
-// deleted. Fails with "No current record." when the row is gone.
-bool DeleteUnusedReference(const ReferenceTable& t, qint32 id);
+// program) is left pointing at a deleted row.
+ReferenceDelete DeleteUnusedReference(const ReferenceTable& t, qint32 id);
+
+// A row as an editor loads it.
+struct ReferenceRecord
+{
+    QHash<QString, QString> texts; // the text fields by column name; empty for null
+    std::optional<qint32> agency;  // the agency it names; none for none
+    QByteArray stamp;              // of the row as read (RowStamp), for the save
+};
+// Row id as stored now; none when it is gone.
+std::optional<ReferenceRecord> LoadReference(const ReferenceTable& t, qint32 id);
+
+// The row an editor changes: its ID and the stamp of the row it loaded.
+struct EditedRow
+{
+    qint32 id = 0;
+    QByteArray stamp;
+};
 
 using FieldValues = QList<QPair<QString, QVariant>>;
 enum class ReferenceSave
 {
     Saved,
-    AgencyGone // the chosen agency was deleted meanwhile: nothing written
+    AgencyGone,       // the chosen agency was deleted meanwhile: nothing written
+    ChangedMeanwhile, // the row differs from the one the editor loaded: nothing written
+    Gone              // the row to change was deleted meanwhile: nothing written
 };
-// Writes the fields to row id, or to a new row when there is no id, after
-// checking in the same transaction that the agency it names still exists.
-// Fails with "No current record." when the row to change is gone.
-ReferenceSave SaveReference(const ReferenceTable& t, std::optional<qint32> id, const FieldValues& values);
+// Writes the fields to the edited row, or to a new row when there is none.
+// In the same transaction it checks that the edited row is still the one the
+// editor loaded (a change saved meanwhile by another copy of the program is
+// never overwritten unseen) and that the agency it names still exists.
+ReferenceSave SaveReference(const ReferenceTable& t, const std::optional<EditedRow>& row,
+                            const FieldValues& values);

@@ -149,9 +149,13 @@ void ReferenceList::cmdEditClicked()
         if (row < 0)
             return;
         const qint32 id = m_list->id(row);
-        QStringList cells{m_list->text(row)};
-        for (int i = 1; i < m_kind.columns.size(); ++i)
-            cells << m_list->subItem(row, i);
+        // The editor shows the row as stored now, and keeps its stamp.
+        const std::optional<ReferenceRecord> record = LoadReference(m_kind.table, id);
+        if (!record) {
+            Msg::Refuse(this, shown(m_kind.goneFromListText));
+            loadList();
+            return;
+        }
         const QVector<AgencyChoice> agencies =
             m_kind.hasAgency() ? ReadAgencyChoices() : QVector<AgencyChoice>();
 
@@ -159,7 +163,7 @@ void ReferenceList::cmdEditClicked()
         // keeps the row it was given.
         appState().CurrentId = id;
         appState().EditingReference = true;
-        openFreshEditor(m_kind)->beginEdit(id, cells, agencies);
+        openFreshEditor(m_kind)->beginEdit(id, *record, agencies);
         // Last: this destroys the list window.
         CurrentHost()->unloadChild(m_kind.listWindow.meta);
     });
@@ -193,13 +197,24 @@ void ReferenceList::cmdDeleteClicked()
             if (m_list->isSelected(row))
                 ids.append(m_list->id(row));
         for (qint32 id : ids) {
-            if (ReferenceInUse(m_kind.table, id))
+            if (ReferenceInUse(m_kind.table, id)) {
                 Msg::Refuse(this, shown(m_kind.inUseText));
-            // Checked again when deleting: it may have come into use while
-            // the question was showing.
-            else if (Msg::Ask(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)) &&
-                     !DeleteUnusedReference(m_kind.table, id))
+                continue;
+            }
+            if (!Msg::Ask(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)))
+                continue;
+            // Checked again when deleting: it may have come into use, or
+            // gone, while the question was showing.
+            switch (DeleteUnusedReference(m_kind.table, id)) {
+            case ReferenceDelete::Deleted:
+                break;
+            case ReferenceDelete::InUse:
                 Msg::Refuse(this, shown(m_kind.inUseText));
+                break;
+            case ReferenceDelete::Gone:
+                Msg::Refuse(this, shown(m_kind.goneFromListText));
+                break;
+            }
         }
         loadList();
     });
@@ -269,21 +284,33 @@ void ReferenceEditor::fillAgencies(const QVector<AgencyChoice>& agencies, qint32
 
 void ReferenceEditor::beginAdd(const QVector<AgencyChoice>& agencies)
 {
-    m_editedId.reset();
+    m_edited.reset();
     setWindowTitle(shown(m_kind.addCaption));
     fillAgencies(agencies, agencies.isEmpty() ? 0 : agencies.first().id);
 }
 
-void ReferenceEditor::beginEdit(qint32 id, const QStringList& cells, const QVector<AgencyChoice>& agencies)
+void ReferenceEditor::beginEdit(qint32 id, const ReferenceRecord& row, const QVector<AgencyChoice>& agencies)
 {
-    m_editedId = id;
+    m_edited = EditedRow{id, row.stamp};
     for (int i = 0; i < m_kind.fields.size(); ++i) {
         const ReferenceField& f = m_kind.fields.at(i);
         if (f.isAgency)
-            fillAgencies(agencies, cells.value(f.listCell).toInt());
+            // No agency, or one that is gone: nothing is chosen, and Save asks for one.
+            fillAgencies(agencies, row.agency.value_or(0));
         else
-            m_boxes.at(i)->setText(cells.value(f.listCell));
+            m_boxes.at(i)->setText(row.texts.value(f.storeField));
     }
+}
+
+void ReferenceEditor::reloadRow()
+{
+    const qint32 id = m_edited->id;
+    const std::optional<ReferenceRecord> row = LoadReference(m_kind.table, id);
+    if (!row) {
+        Msg::Refuse(this, shown(m_kind.goneText));
+        return;
+    }
+    beginEdit(id, *row, m_kind.hasAgency() ? ReadAgencyChoices() : QVector<AgencyChoice>());
 }
 
 void ReferenceEditor::cmdSaveClicked()
@@ -303,7 +330,11 @@ void ReferenceEditor::cmdSaveClicked()
                 values.append({f.storeField, ChoiceData(m_cmbAgency)});
             }
         }
-        if (SaveReference(m_kind.table, m_editedId, values) == ReferenceSave::AgencyGone) {
+        switch (SaveReference(m_kind.table, m_edited, values)) {
+        case ReferenceSave::Saved:
+            backToList(m_kind);
+            return;
+        case ReferenceSave::AgencyGone: {
             // Deleted meanwhile, by another window or another copy of the
             // program: nothing was written, and the choice shows what is left.
             const QString gone = m_cmbAgency->currentText();
@@ -313,7 +344,16 @@ void ReferenceEditor::cmdSaveClicked()
                                   .arg(gone));
             return;
         }
-        backToList(m_kind);
+        case ReferenceSave::ChangedMeanwhile:
+            // No keeps the user's edits open: they may copy what they typed.
+            if (Msg::Ask(this, shown(m_kind.changedQuestion)))
+                reloadRow();
+            return;
+        case ReferenceSave::Gone:
+            // The editor stays, so that what was typed is not lost at once.
+            Msg::Refuse(this, shown(m_kind.goneText));
+            return;
+        }
     });
 }
 

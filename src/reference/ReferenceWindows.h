@@ -38,8 +38,7 @@ struct ReferenceField
     const char* labelName;
     QString label;
     const char* controlName;
-    QString storeField; // written on Save
-    int listCell;       // the list cell Edit fills it from; for the agency, the cell holding the agency's ID
+    QString storeField; // read on Edit, written on Save
     bool isAgency;
     int widthTwips; // of a text box
 };
@@ -65,6 +64,13 @@ struct ReferenceKind
     QString inUseText;
     QString deleteQuestion;
     QString deleteTitle;
+
+    // The row changed since the editor loaded it: reload it?
+    QString changedQuestion;
+    // The row the editor changes was deleted since it loaded it.
+    QString goneText;
+    // The row the list shows was deleted since the list read it.
+    QString goneFromListText;
 
     bool hasAgency() const;
 };
@@ -103,8 +109,8 @@ public:
 
     // Prepares a freshly loaded editor to add a row.
     void beginAdd(const QVector<AgencyChoice>& agencies);
-    // Prepares a freshly loaded editor to change row id, filled from its list cells.
-    void beginEdit(qint32 id, const QStringList& cells, const QVector<AgencyChoice>& agencies);
+    // Prepares a freshly loaded editor to change row id, filled from the row as read.
+    void beginEdit(qint32 id, const ReferenceRecord& row, const QVector<AgencyChoice>& agencies);
 
 private slots:
     void cmdSaveClicked();
@@ -112,11 +118,15 @@ private slots:
 
 private:
     void fillAgencies(const QVector<AgencyChoice>& agencies, qint32 chosen);
+    // Shows the edited row as it is stored now; the user's edits are dropped.
+    void reloadRow();
 
     const ReferenceKind& m_kind;
     // The row being changed, given when the editor opened and held until it
-    // closes, whatever other windows hand over meanwhile.
-    std::optional<qint32> m_editedId;
+    // closes, whatever other windows hand over meanwhile; with the stamp of
+    // the row as it was loaded, so that Save never overwrites a change that
+    // the user has not seen.
+    std::optional<EditedRow> m_edited;
     QVector<QLineEdit*> m_boxes; // by field, null for the agency row
     QComboBox* m_cmbAgency = nullptr;
     QPushButton* m_cmdSave;

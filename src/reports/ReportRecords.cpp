@@ -17,7 +17,7 @@ QVector<InstructorChoice> LoadReportInstructors()
     const int id = q.column(QStringLiteral("ID"));
     const int agency = q.column(QStringLiteral("Name"));
     while (q.step())
-        result.append({qint32(q.integer(id)), QStringLiteral("%1 (%2)").arg(q.text(name), q.text(agency))});
+        result.append({q.id(id), QStringLiteral("%1 (%2)").arg(q.text(name), q.text(agency))});
     return result;
 }
 

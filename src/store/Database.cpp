@@ -1,5 +1,6 @@
 #include "store/Database.h"
 #include "store/Pattern.h"
+#include "store/Schema.h"
 
 #include <sqlite3.h>
 
@@ -47,6 +48,25 @@ StoreError::StoreError(int code, const QStringList& args, const char* text)
 {
     m_text = text;
     m_args = args;
+}
+
+namespace {
+[[noreturn]] void RefuseId(const QString& shown, const QString& field)
+{
+    throw StoreError(SQLITE_MISMATCH,
+                     QT_TRANSLATE_NOOP("StoreError",
+                                       "The records file holds %1 in the field %2, where an ID from 1 to %3 "
+                                       "belongs. The file may have been changed by another program: please "
+                                       "restore a backup, or correct the file with another tool."),
+                     {shown, field, QString::number(Schema::MaxId)});
+}
+} // namespace
+
+qint32 CheckedId(qint64 value, const QString& field)
+{
+    if (value >= 1 && value <= Schema::MaxId)
+        return qint32(value);
+    RefuseId(QString::number(value), field);
 }
 
 QString FillArgs(const QString& text, const QStringList& args)
@@ -160,6 +180,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 qint64 Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);
+}
+
+qint32 Database::insertedId() const
+{
+    return CheckedId(lastInsertId(), QStringLiteral("ID"));
 }
 
 int Database::changes() const
@@ -349,6 +374,49 @@ QString Statement::text(int i) const
 qint64 Statement::integer(int i) const
 {
     return sqlite3_column_int64(m_stmt, i);
+}
+
+namespace {
+// "Students.ID" for a column read straight from a table, else the name the
+// query gives it.
+QString FieldName(sqlite3_stmt* stmt, int i)
+{
+    const char* table = sqlite3_column_table_name(stmt, i);
+    const char* column = sqlite3_column_origin_name(stmt, i);
+    if (table && column)
+        return QString::fromUtf8(table) + QLatin1Char('.') + QString::fromUtf8(column);
+    return QString::fromUtf8(sqlite3_column_name(stmt, i));
+}
+} // namespace
+
+qint32 Statement::id(int i) const
+{
+    if (const std::optional<qint32> id = optionalId(i))
+        return *id;
+    throw StoreError(SQLITE_MISMATCH,
+                     QT_TRANSLATE_NOOP("StoreError",
+                                       "The records file holds a row without an ID in the field %1. The file "
+                                       "may have been changed by another program: please restore a backup, "
+                                       "or correct the file with another tool."),
+                     {FieldName(m_stmt, i)});
+}
+
+std::optional<qint32> Statement::optionalId(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return CheckedId(sqlite3_column_int64(m_stmt, i), FieldName(m_stmt, i));
+    default: {
+        // A text or a fraction where a number belongs: shown as stored, cut
+        // short, in quotes.
+        QString shown = text(i);
+        if (shown.size() > 40)
+            shown = shown.left(40) + QStringLiteral("...");
+        RefuseId(QLatin1Char('"') + shown + QLatin1Char('"'), FieldName(m_stmt, i));
+    }
+    }
 }
 
 bool Statement::isNull(int i) const

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -66,6 +67,12 @@ private:
     QStringList m_args;
 };
 
+// A row ID read from the records file, as windows and lists carry it: a
+// whole number from 1 to Schema::MaxId, or a StoreError that names the value
+// and where it was found. No ID is ever cut to 32 bits: a cut one would stand
+// for another row.
+qint32 CheckedId(qint64 value, const QString& field);
+
 // Fills %1, %2, ... of text with args in one pass, so that an argument that
 // holds "%2" stays as it is.
 QString FillArgs(const QString& text, const QStringList& args);
@@ -95,6 +102,8 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     QVariant scalar(const QString& sql, const Params& params);
     qint64 lastInsertId() const;
+    // The ID of the row the last insert added, checked as CheckedId checks.
+    qint32 insertedId() const;
     int changes() const;
     // Replaces to's contents by a copy of every page of this file, through
     // the engine's online backup: one consistent state, in one write
@@ -148,6 +157,12 @@ public:
     // The column's text as SQLite holds it, valid until the next step.
     QByteArrayView utf8(int i) const;
     qint64 integer(int i) const;
+    // Every reader of an ID goes through these. The column's value as a row
+    // ID (CheckedId): another type, or null, is a StoreError too.
+    qint32 id(int i) const;
+    // The same for a field that may be empty, such as a course's agency:
+    // none for null.
+    std::optional<qint32> optionalId(int i) const;
     bool isNull(int i) const;
     int bytes(int i) const;
     QByteArray blob(int i) const;

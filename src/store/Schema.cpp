@@ -1,8 +1,10 @@
 #include "store/Schema.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -14,6 +16,13 @@ QString CreateTableSql(const Table& t)
     for (const Column& c : t.columns)
         cols << c.name + QLatin1Char(' ') + c.declaration;
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QLatin1String(", ")));
+}
+
+QString Quote(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QString CreateIndexSql(const Index& ix)
@@ -36,6 +45,31 @@ QString IdLimitTriggerSql(const QString& table, const QString& rows)
         .arg(table)
         .arg(MaxId)
         .arg(message);
+}
+
+// Refuses a file whose rows a migration would carry into the new version
+// although they break its rules: a student ID past MaxId, say, would reach
+// windows that carry IDs as 32-bit numbers and there stand for another
+// student. The steps so far change no rows, so the rows as they are now are
+// the rows the new version would hold; checking them before the first step
+// means that a refused file is neither written nor copied.
+void RefuseRowsAgainstRules(Database& db)
+{
+    for (const Table& t : Tables()) {
+        const std::optional<RuleBreak> found = FirstRuleBreak(db, t);
+        if (!found)
+            continue;
+        throw StoreError(
+            SQLITE_MISMATCH,
+            QT_TRANSLATE_NOOP("StoreError",
+                              "The records file \"%1\" cannot be brought up to date safely: the row with "
+                              "ID %3 in the table %2 holds a value in the field %4 that this version of "
+                              "Ambrix cannot use (IDs are whole numbers from 1 to %5, other numbers whole "
+                              "numbers within 32 bits, texts text and the photo bytes). The file was left "
+                              "unchanged and no copy of it was made. Please restore a backup, or correct "
+                              "that row with another tool and open the file again."),
+            {db.path(), t.name, found->id, found->column, QString::number(MaxId)});
+    }
 }
 
 // The tables and their nouns as version 2 knew them. A step stays as it was
@@ -155,6 +189,61 @@ QStringList ColumnNames(const QString& table)
     return names;
 }
 
+QString ValueRule(const Column& column)
+{
+    const QString declaration = column.declaration.toUpper();
+    const QString type = declaration.section(QLatin1Char(' '), 0, 0);
+    const bool key = declaration.contains(QLatin1String("PRIMARY KEY"));
+    const bool notNull = key || declaration.contains(QLatin1String("NOT NULL"));
+    const QString name = Quote(column.name);
+    QString rule;
+    if (type.contains(QLatin1String("INT")))
+        rule = QStringLiteral("(typeof(%1)='integer' AND %1 BETWEEN %2 AND %3)")
+                   .arg(name)
+                   .arg(key ? 1 : std::numeric_limits<qint32>::min())
+                   .arg(MaxId);
+    else if (type == QLatin1String("TEXT"))
+        rule = QStringLiteral("typeof(%1)='text'").arg(name);
+    else if (type == QLatin1String("BLOB"))
+        rule = QStringLiteral("typeof(%1)='blob'").arg(name);
+    else
+        throw StoreError(SQLITE_INTERNAL, QStringLiteral("No rule for the field %1.").arg(column.name));
+    return notNull ? rule : QStringLiteral("(%1 IS NULL OR %2)").arg(name, rule);
+}
+
+std::optional<RuleBreak> FirstRuleBreak(Database& db, const Table& table, const QString& schema)
+{
+    QSet<QString> present;
+    {
+        Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2)"),
+                       {table.name, schema});
+        while (cols.step())
+            present.insert(cols.text(0).toLower());
+    }
+    QStringList names, rules;
+    for (const Column& c : table.columns)
+        if (present.contains(c.name.toLower())) {
+            names << c.name;
+            rules << ValueRule(c);
+        }
+    if (rules.isEmpty())
+        return std::nullopt;
+    // One pass over the table; each rule's verdict comes along, so that the
+    // offending field is known without a second look.
+    Statement q(db, QStringLiteral("SELECT ID, %1 FROM %2.%3 WHERE NOT (%4) ORDER BY ID LIMIT 1")
+                        .arg(rules.join(QLatin1String(", ")), Quote(schema), Quote(table.name),
+                             rules.join(QLatin1String(" AND "))));
+    if (!q.step())
+        return std::nullopt;
+    RuleBreak found{q.text(0), names.first()};
+    for (int i = 0; i < names.size(); ++i)
+        if (q.integer(i + 1) == 0) {
+            found.column = names.at(i);
+            break;
+        }
+    return found;
+}
+
 const std::vector<Migration>& Migrations()
 {
     static const std::vector<Migration> steps = {
@@ -216,6 +305,7 @@ void Migrate(Database& db, const std::vector<Migration>& steps, int target,
     refuse(version);
     if (version == target)
         return;
+    RefuseRowsAgainstRules(db);
     if (beforeChange)
         beforeChange(version);
     while (version < target) {

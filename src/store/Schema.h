@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Schema {
@@ -56,6 +57,27 @@ QStringList TableNames();
 // The table's column names in file order; empty for an unknown table.
 QStringList ColumnNames(const QString& table);
 
+// What a value of the column must be for this program to use it safely, as
+// an SQL condition on the column, made from its declaration: an ID is a whole
+// number from 1 to MaxId, any other number a whole number within 32 bits, a
+// text is text, bytes are bytes, and null only where the column allows it.
+// The restore checks every value of a backup with these rules, a migration
+// every value of the file it brings up to date.
+QString ValueRule(const Column& column);
+
+// The first row of a table, in ID order, that breaks a rule: its ID as text
+// and the first column whose value breaks its rule.
+struct RuleBreak
+{
+    QString id;
+    QString column;
+};
+// Looks for it in the table of the attached database schema ("main", or the
+// name a backup was attached under). Only the columns that the file's table
+// has are checked: a column a later step adds holds nothing yet.
+std::optional<RuleBreak> FirstRuleBreak(Database& db, const Table& table,
+                                        const QString& schema = QStringLiteral("main"));
+
 // One step from version from to version from + 1. It runs inside the
 // migration's write transaction and throws StoreError when it fails.
 struct Migration
@@ -79,7 +101,9 @@ int Version(Database& db);
 // version just before the first step changes anything (the records file
 // takes its copy of the old state there). A file that is current is left
 // alone. A file of a newer version, or one without a version of ours, is
-// refused with a StoreError and not written.
+// refused with a StoreError and not written; so is a file holding a value
+// that breaks a rule of Tables() (see ValueRule), and then beforeChange does
+// not run: the message names the table, the row's ID and the field.
 void MigrateToCurrent(Database& db, const std::function<void(int fromVersion)>& beforeChange = {});
 
 // The same with a given list of steps and target version.

@@ -1,14 +1,12 @@
 #include "students/StudentRecords.h"
 #include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
+#include "store/RowStamp.h"
 #include "students/FieldFileTransfer.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 
 #include <array>
-
-#include <sqlite3.h>
 
 StoreError StudentGoneError(qint32 id)
 {
@@ -113,29 +111,10 @@ private:
     std::array<Slot, 1024> m_slots;
 };
 
-// Every column of the student's row, with its type, through one hash; empty
-// when the row is gone. Reading it inside the writing transaction tells
-// whether anyone changed the row since a form loaded it.
+// A stamp of the student's row (RowStamp); empty when the row is gone.
 QByteArray rowStamp(Database& db, qint32 id)
 {
-    Statement st(db, QStringLiteral("SELECT * FROM Students WHERE ID = :ID"), Params{{":ID", id}});
-    if (!st.step())
-        return {};
-    // BLAKE2b: as strong as SHA-256 and four times as fast, which matters
-    // for a photo of megabytes hashed while the form opens.
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    for (int i = 0; i < st.columnCount(); ++i) {
-        const int type = sqlite3_column_type(st.handle(), i);
-        const char tag = char('0' + type);
-        hash.addData(QByteArrayView(&tag, 1));
-        // The value's bytes as stored, hashed where the engine holds them.
-        const void* data = type == SQLITE_NULL ? nullptr : sqlite3_column_blob(st.handle(), i);
-        const qint64 size = data ? sqlite3_column_bytes(st.handle(), i) : 0;
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-        if (size > 0)
-            hash.addData(QByteArrayView(static_cast<const char*>(data), size));
-    }
-    return hash.result();
+    return RowStamp(db, QStringLiteral("Students"), id);
 }
 } // namespace
 
@@ -173,8 +152,8 @@ QVector<StudentMatch> SearchStudents(const QString& firstNameText, const QString
     const int born = st.column(QStringLiteral("Date_of_Birth"));
     const int country = st.column(QStringLiteral("Country"));
     while (st.step()) {
-        rows.append({qint32(st.integer(id)), pool.text(st.utf8(first)), pool.text(st.utf8(last)),
-                     st.text(born), pool.text(st.utf8(country))});
+        rows.append({st.id(id), pool.text(st.utf8(first)), pool.text(st.utf8(last)), st.text(born),
+                     pool.text(st.utf8(country))});
         if (stop && stop->load(std::memory_order_relaxed))
             break;
     }
@@ -221,7 +200,12 @@ std::optional<StudentCard> LoadStudent(qint32 id)
 std::optional<StudentCard> LoadStudentText(qint32 id)
 {
     auto db = OpenRecordStore();
-    return readCard(*db, id, false);
+    // One state of the file for both, as in LoadStudent.
+    Transaction snapshot(*db, Transaction::Kind::Read);
+    std::optional<StudentCard> c = readCard(*db, id, false);
+    if (c)
+        c->stamp = rowStamp(*db, id);
+    return c;
 }
 
 QByteArray LoadStudentPhoto(qint32 id)
@@ -274,7 +258,7 @@ qint32 StudentRowWriter::add(const StudentCard& card, const QString& photoFileNa
     m_insert.bindIndex(m_photo, card.photo.isEmpty() ? QByteArray("") : card.photo);
     m_insert.bindIndex(m_fileName, photoFileName.isEmpty() ? QVariant() : QVariant(photoFileName));
     m_insert.step();
-    return qint32(m_db.lastInsertId());
+    return m_db.insertedId();
 }
 
 qint32 AddStudent(const StudentCard& card, const std::optional<PhotoFile>& photo)
@@ -310,15 +294,21 @@ CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard
     return CardSave::Saved;
 }
 
-void DeleteStudent(qint32 id)
+CardDelete DeleteStudent(qint32 id, const QByteArray& loadedStamp)
 {
     auto db = OpenRecordStore();
     // Both or neither: a failure between the two must not leave sign-offs of
     // a student who no longer exists.
     Transaction tx(*db);
+    const QByteArray now = rowStamp(*db, id);
+    if (now.isEmpty())
+        return CardDelete::Gone;
+    if (now != loadedStamp)
+        return CardDelete::ChangedMeanwhile;
     db->exec(QStringLiteral("DELETE FROM Students WHERE ID = :ID"), Params{{":ID", id}});
     db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = :Student_ID"),
              Params{{":Student_ID", id}});
     tx.commit();
     emit changeNotifier().studentDeleted(id);
+    return CardDelete::Deleted;
 }

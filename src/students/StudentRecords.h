@@ -56,7 +56,8 @@ struct StudentCard
 
 bool StudentExists(qint32 id);
 std::optional<StudentCard> LoadStudent(qint32 id);
-// The card without its photo and stamp: what a view shows at once.
+// The card without its photo, but with its stamp: what a view shows at once,
+// and what its Delete checks.
 std::optional<StudentCard> LoadStudentText(qint32 id);
 // The stored photo's bytes; empty when there is none or the card is gone.
 QByteArray LoadStudentPhoto(qint32 id);
@@ -105,6 +106,15 @@ enum class CardSave
 CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard& card,
                      const std::optional<PhotoFile>& photo);
 
+enum class CardDelete
+{
+    Deleted,
+    ChangedMeanwhile, // the row differs from the one the window showed: nothing deleted
+    Gone              // no such card any more: nothing deleted
+};
 // Removes the student's card and every course sign-off of the student, in one
-// transaction. A card that is already gone still has its sign-offs removed.
-void DeleteStudent(qint32 id);
+// transaction, but only if the row is still the one read as loadedStamp,
+// checked in that transaction: a card rewritten meanwhile (by another copy of
+// the program, or a restore) is one the user has not seen, and is never
+// deleted unseen.
+CardDelete DeleteStudent(qint32 id, const QByteArray& loadedStamp);

@@ -195,8 +195,10 @@ bool Student_view::showCard()
         b->setEnabled(bool(card));
     if (!card) {
         m_photoRead.drop();
+        m_shownStamp.clear();
         return false;
     }
+    m_shownStamp = card->stamp;
     First_Name->setText(card->firstName);
     Last_Name->setText(card->lastName);
     Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
@@ -287,7 +289,24 @@ void Student_view::deleteClicked()
         if (!Msg::Ask(this, tr("Are you sure you wish to delete the student %1?").arg(name),
                       tr("Delete Student %1?").arg(name)))
             return;
-        DeleteStudent(m_student.id);
+        switch (DeleteStudent(m_student.id, m_shownStamp)) {
+        case CardDelete::Deleted:
+            break;
+        case CardDelete::ChangedMeanwhile:
+            // What was asked about is not what is stored: show what is, and
+            // let the user decide again.
+            Msg::Refuse(this, tr("The card of %1 was changed by another copy of Ambrix since it was shown "
+                                 "here. Nothing was deleted.\n\nThe card now shows as it is; delete it "
+                                 "again if you still wish to.")
+                                  .arg(name));
+            showCard();
+            return;
+        case CardDelete::Gone:
+            Msg::Refuse(this, tr("The student %1 was already deleted after the card was shown here, "
+                                 "perhaps by another copy of Ambrix. Nothing more was deleted.")
+                                  .arg(name));
+            break;
+        }
         ShowStudentCount();
         Host* host = CurrentHost();
         host->hideWindow<Student_view>();

@@ -60,6 +60,8 @@ private:
     // The photo read under way; a newer read of the card replaces it.
     LatestWork m_photoRead;
     const StudentRef m_student;
+    // The row as the view last showed it: Delete removes only that card.
+    QByteArray m_shownStamp;
     QPushButton* btnEditCourses;
     QPushButton* btnEditStudent;
     QPushButton* btnDelete;

@@ -13,7 +13,7 @@ QVector<SignOffChoice> readSignOffChoices(const QString& sql, const Params& para
     const int name = st.column(QStringLiteral("Name"));
     QVector<SignOffChoice> result;
     while (st.step())
-        result.append(SignOffChoice{qint32(st.integer(id)), st.text(name)});
+        result.append(SignOffChoice{st.id(id), st.text(name)});
     return result;
 }
 } // namespace
@@ -66,7 +66,7 @@ QVector<SignOff> StudentSignOffs(qint32 studentId, SignOffOrder order)
     const int agency = st.column(QStringLiteral("AgencyName"));
     while (st.step()) {
         SignOff s;
-        s.id = qint32(st.integer(id));
+        s.id = st.id(id);
         s.course = st.text(course);
         s.dateKey = st.text(date);
         s.instructor = st.text(instructor);
@@ -93,7 +93,7 @@ qint32 SignOffRowWriter::add(const SignOffFields& f)
     m_insert.bind(QStringLiteral(":Instructor_ID"), f.instructorId);
     m_insert.bind(QStringLiteral(":Date_Started"), f.dateKey);
     m_insert.step();
-    return qint32(m_db.lastInsertId());
+    return m_db.insertedId();
 }
 
 SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
