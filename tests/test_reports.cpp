@@ -13,6 +13,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include <QRawFont>
 
 namespace {
@@ -593,14 +597,17 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // Not even root can create a file there.
-        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
+        // Files may not grow past one byte in this process while it writes:
+        // not even root can write the list.
+        QTest::newRow("file that cannot be written") << QStringLiteral("list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
         QFETCH(QString, chosen);
         QFETCH(bool, warned);
         TestEnv env;
+        if (!chosen.isEmpty())
+            chosen = env.folder() + QLatin1Char('/') + chosen;
         seedStudent(*env.open());
         MainWindow* main = env.startMainWindow();
         {
@@ -609,7 +616,15 @@ private slots:
                 dialogs.cancelFile();
             else
                 dialogs.file(chosen).button(QMessageBox::Ok);
+            struct rlimit saved = {};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            if (warned) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit one = {1, saved.rlim_max};
+                ::setrlimit(RLIMIT_FSIZE, &one);
+            }
             QVERIFY(triggerMenu(main, QStringLiteral("mnuEmail")));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
             QCOMPARE(dialogs.seen().size(), warned ? 2 : 1);
             if (warned) {
