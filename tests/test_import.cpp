@@ -57,6 +57,19 @@ QStringList StoredStudents(Database& db)
     return rows;
 }
 
+// The headings of the columns that feed a field, joined as the field joins
+// them: "Straße\nPLZ Ort".
+QString Joined(const QStringList& headers, const ImportSource& source)
+{
+    QString text;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (i > 0)
+            text += source.at(i).before == ImportJoiner::LineBreak ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += headers.value(source.at(i).column);
+    }
+    return text;
+}
+
 QString Counts(int added, int skipped, int rejected)
 {
     return QStringLiteral("Students added: %L1\nSkipped because they already exist: %L2\nRejected: %L3")
@@ -150,6 +163,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // the file's bytes, or a Python script writing it
         QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<QString>("unimported"); // the closing message's added paragraph
 
         QTest::newRow("UTF-8 with BOM, commas, CR LF")
             << "bom.csv"
@@ -158,7 +172,8 @@ private slots:
                    "First name,Last name,Date of birth,Address,Country,Telephone,E-mail\r\n"
                    "J\xC3\xBCrgen,M\xC3\xBCller,05/03/1980,1 Harbour Road,Malta,12345,j@example.org\r\n")
             << QStringList{QStringLiteral("Jürgen|Müller|19800305|1 Harbour Road|Malta|12345|j@example.org||"
-                                          "False|False")};
+                                          "False|False")}
+            << QString();
         QTest::newRow("German headings, semicolons, ISO date")
             << "schule.csv"
             << QByteArray("Vorname;Nachname;Geburtsdatum;Stra\xC3\x9F"
@@ -166,12 +181,13 @@ private slots:
                           "Anna;Schmidt;1975-12-24;Hauptstra\xC3\x9F"
                           "e 5;Deutschland;030 1234;anna@example.de;Nitrox;ja\n")
             << QStringList{QStringLiteral("Anna|Schmidt|19751224|Hauptstraße 5|Deutschland|030 1234|"
-                                          "anna@example.de|Nitrox|False|True")};
+                                          "anna@example.de|Nitrox|False|True")}
+            << QString();
         QTest::newRow("tabs, date number, blank lines")
             << "tabs.txt"
             << QByteArray("First Name\tSurname\tDOB\tAddress\tCountry\tMedical\n\n"
                           "Tom\tReef\t29285\tPier 3\tGozo\tx\n\n")
-            << QStringList{QStringLiteral("Tom|Reef|19800305|Pier 3|Gozo||||True|False")};
+            << QStringList{QStringLiteral("Tom|Reef|19800305|Pier 3|Gozo||||True|False")} << QString();
         QTest::newRow("quoted delimiters, quotes and line breaks")
             << "quoted.csv"
             << QByteArray("First name,Last name,Date of birth,Address,Country,Comments\r\n"
@@ -180,19 +196,21 @@ private slots:
                           "Next,Row,01-01-1990,Addr,Malta,\r\n")
             << QStringList{QStringLiteral("Mary, Jr.|O'Neil|20000229|1 Harbour Road\nValletta|Malta|||"
                                           "Said \"hi\"; likes wrecks|False|False"),
-                           QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")};
+                           QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")}
+            << QString();
         QTest::newRow("first heading starting like a zip archive")
             << "ids.csv"
             << QByteArray("PK,First name,Last name,Date of birth,Address,Country\n"
                           "7,Ann,Bay,05/03/1980,Quay 2,Malta\n")
-            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||||False|False")};
+            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||||False|False")}
+            << QStringLiteral("\n\nColumns of the file that were not imported: \"PK\".");
         QTest::newRow("Windows-1252 accents, German dotted date")
             << "ansi.csv"
             << QByteArray("First name;Last name;Date of birth;Address;Country;Comments\r\n"
                           "Zo\xEB;M\xFCller;1.2.1985;Stra\xDF"
                           "e 1;\xD6sterreich;Preis 10 \x80\r\n")
-            << QStringList{
-                   QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")};
+            << QStringList{QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")}
+            << QString();
         // Saved as "Unicode text" by a program that writes no byte-order mark.
         const QString unicode =
             QStringLiteral("Vorname;Nachname;Geburtsdatum;Adresse;Land\r\n"
@@ -200,13 +218,15 @@ private slots:
         const QStringList unicodeCard{
             QStringLiteral("\u674E|M\u00FCller|19800305|Stra\u00DFe 1|\u00D6sterreich||||False|False")};
         QTest::newRow("UTF-16 LE without BOM")
-            << "le.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(unicode)) << unicodeCard;
+            << "le.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(unicode)) << unicodeCard
+            << QString();
         QTest::newRow("UTF-16 BE without BOM")
-            << "be.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(unicode)) << unicodeCard;
+            << "be.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(unicode)) << unicodeCard
+            << QString();
         QTest::newRow("UTF-16 BE with BOM")
             << "bom16.txt"
             << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(unicode))
-            << unicodeCard;
+            << unicodeCard << QString();
         QTest::newRow("workbook: inline texts, date cell, number, boolean, first sheet only")
             << "school.xlsx" << QByteArray(R"(
 import sys, datetime, openpyxl
@@ -218,9 +238,8 @@ other = wb.create_sheet('Other')
 other.append(['First name', 'Last name', 'Date of birth', 'Address', 'Country'])
 other.append(['Not', 'Me', '01/01/1990', 'x', 'y'])
 wb.save(sys.argv[1])
-)")
-            << QStringList{QStringLiteral(
-                   "Jörg|Tauch|19800305|Am See 1\nBerlin|Deutschland|4930123456|||True|False")};
+)") << QStringList{QStringLiteral("Jörg|Tauch|19800305|Am See 1\nBerlin|Deutschland|4930123456|||True|False")}
+            << QString();
         QTest::newRow("workbook: shared texts, 1904 dates") << "shared.xlsx" << QByteArray(R"(
 import sys, datetime, xlsxwriter
 wb = xlsxwriter.Workbook(sys.argv[1], {'date_1904': True})
@@ -230,13 +249,15 @@ ws.write_row(1, 0, ['Ann', 'Bay'])
 ws.write_datetime(1, 2, datetime.datetime(1980, 3, 5), wb.add_format({'num_format': 'dd/mm/yyyy'}))
 ws.write_row(1, 3, ['Quay 2', 'Malta', 'ann@example.org'])
 wb.close()
-)") << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||ann@example.org||False|False")};
+)") << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||ann@example.org||False|False")}
+                                                            << QString();
     }
     void filesBecomeCards()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QStringList, cards);
+        QFETCH(QString, unimported);
         TestEnv env;
         const QString path = env.folder() + QLatin1Char('/') + name;
         if (name.endsWith(QLatin1String(".xlsx")))
@@ -244,7 +265,7 @@ wb.close()
         else
             WriteBytes(path, content);
         MainWindow* main = env.startMainWindow();
-        QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0));
+        QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0) + unimported);
         QCOMPARE(StoredStudents(*env.open()), cards);
         QTRY_VERIFY(!main->isLoaded<frmImportStudents>());
         QVERIFY(main->statusPanel()->text().contains(QString::number(cards.size())));
@@ -416,23 +437,71 @@ wb.close()
     void headingsAreGuessed_data()
     {
         QTest::addColumn<QStringList>("headers");
-        QTest::addColumn<QList<int>>("mapping");
+        QTest::addColumn<QList<int>>("mapping"); // each field's first column
+        QTest::addColumn<QString>("address");    // its columns' headings, joined as the address joins them
         QTest::newRow("English") << QStringList{"Surname", "First name", "Date of Birth", "Street",
                                                 "Country", "Phone",      "Email address", "Notes",
                                                 "Medical", "Insurance"}
-                                 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9};
+                                 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9} << "Street";
         QTest::newRow("German") << QStringList{"Nr",     "Vorname", "Name",    "Nachname", "Geburtsdatum",
                                                "Straße", "Land",    "Telefon", "E-Mail",   "Bemerkungen"}
-                                << QList<int>{1, 3, 4, 5, 6, 7, 8, 9, -1, -1};
+                                << QList<int>{1, 3, 4, 5, 6, 7, 8, 9, -1, -1} << "Straße";
         QTest::newRow("headings with more words") << QStringList{"E-Mail (privat)", "Telefon mobil", "Last"}
-                                                  << QList<int>{-1, 2, -1, -1, -1, 1, 0, -1, -1, -1};
+                                                  << QList<int>{-1, 2, -1, -1, -1, 1, 0, -1, -1, -1} << "";
+        QTest::newRow("street, postcode and town")
+            << QStringList{"Vorname", "Nachname", "Ort", "PLZ", "Strasse", "Land"}
+            << QList<int>{0, 1, -1, 4, 5, -1, -1, -1, -1, -1} << "Strasse\nPLZ Ort";
+        QTest::newRow("house number, ZIP code, city")
+            << QStringList{"Street", "House number", "ZIP code", "City", "Country"}
+            << QList<int>{-1, -1, -1, 0, 4, -1, -1, -1, -1, -1} << "Street House number\nZIP code City";
+        QTest::newRow("town of residence beside the address")
+            << QStringList{"Adresse", "Wohnort"} << QList<int>{-1, -1, -1, 0, -1, -1, -1, -1, -1, -1}
+            << "Adresse\nWohnort";
+        QTest::newRow("postcode and town without a street")
+            << QStringList{"Postleitzahl", "Stadt", "Hausnr."}
+            << QList<int>{-1, -1, -1, 0, -1, -1, -1, -1, -1, -1} << "Postleitzahl Stadt";
     }
     void headingsAreGuessed()
     {
         QFETCH(QStringList, headers);
         QFETCH(QList<int>, mapping);
+        QFETCH(QString, address);
         const ImportMapping guessed = GuessImportMapping(headers);
-        QCOMPARE(QList<int>(guessed.begin(), guessed.end()), mapping);
+        QList<int> first;
+        for (const ImportSource& source : guessed)
+            first << (source.isEmpty() ? -1 : source.first().column);
+        QCOMPARE(first, mapping);
+        QCOMPARE(Joined(headers, guessed[FieldAddress]), address);
+    }
+
+    // Columns joined into one field: empty ones are left out, keeping the
+    // line break of any they stood between, and the texts lose the spaces
+    // around them. A single column is taken as it is.
+    void columnsAreJoined_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // street, postcode, town
+        QTest::addColumn<QString>("address");
+        QTest::newRow("all three") << QStringList{"Hauptstraße 5", "10115", "Berlin"}
+                                   << "Hauptstraße 5\n10115 Berlin";
+        QTest::newRow("no postcode") << QStringList{"Hauptstraße 5", "", "Berlin"} << "Hauptstraße 5\nBerlin";
+        QTest::newRow("no street") << QStringList{"", "10115", "Berlin"} << "10115 Berlin";
+        QTest::newRow("street alone") << QStringList{"Hauptstraße 5", "", ""} << "Hauptstraße 5";
+        QTest::newRow("spaces around the texts")
+            << QStringList{" Hauptstraße 5 ", "10115 ", "  "} << "Hauptstraße 5\n10115";
+        QTest::newRow("none") << QStringList{"", "", ""} << "";
+    }
+    void columnsAreJoined()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, address);
+        ImportTable table;
+        ImportRow row;
+        for (int c = 0; c < cells.size(); ++c)
+            row.append(c, cells.at(c));
+        table.rows << row;
+        const ImportSource three{{0}, {1, ImportJoiner::LineBreak}, {2, ImportJoiner::Space}};
+        QCOMPARE(ImportFieldValue(table, row, three), address);
+        QCOMPARE(ImportFieldValue(table, row, ImportSource{{0}}), cells.first());
     }
 
     // Files that cannot be read get a message; no window opens and nothing
