@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -504,6 +505,190 @@ wb.close()
         QCOMPARE(ImportFieldValue(table, row, ImportSource{{0}}), cells.first());
     }
 
+    // A German list keeps the street, the postcode and the town in three
+    // columns: the window proposes them joined as one address, the preview
+    // shows it so, and the card gets "street", a line break, "postcode town".
+    // A column added to the comments by hand joins them too; the closing
+    // message names the column that no field took.
+    void addressFromThreeColumns()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/schule.csv");
+        WriteBytes(path,
+                   QStringLiteral("Nr;Vorname;Nachname;Geburtsdatum;Straße;PLZ;Ort;Land;Bemerkungen;Beruf\n"
+                                  "1;Anna;Schmidt;24.12.1975;Hauptstraße 5;10115;Berlin;Deutschland;"
+                                  "Nitrox;Lehrerin\n"
+                                  "2;Jörg;Weiß;01.02.1980;Am Wasserturm 12a;01067;Dresden;Deutschland;;\n")
+                       .toUtf8());
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        auto text = [window](const char* name) {
+            auto* combo = findChildNamed<QComboBox>(window, QLatin1String(name));
+            return combo ? combo->currentText() : QStringLiteral("missing");
+        };
+        QCOMPARE((QStringList{text("cmbAddress"), text("cmbAddressJoiner2"), text("cmbAddress2"),
+                              text("cmbAddressJoiner3"), text("cmbAddress3")}),
+                 (QStringList{"Straße", "line break", "PLZ", "space", "Ort"}));
+        QVERIFY(!findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress4")));
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address (joined)"));
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 \u21B5 10115 Berlin"));
+        QCOMPARE(preview->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Hauptstraße 5\n10115 Berlin"));
+        QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+
+        findChildNamed<QToolButton>(window, QStringLiteral("btnAddComments"))->click();
+        auto* job = findChildNamed<QComboBox>(window, QStringLiteral("cmbComments2"));
+        QVERIFY(job);
+        job->setCurrentIndex(job->findText(QStringLiteral("Beruf")));
+        auto* joiner = findChildNamed<QComboBox>(window, QStringLiteral("cmbCommentsJoiner2"));
+        QCOMPARE(joiner->currentText(), QStringLiteral("line break"));
+        joiner->setCurrentIndex(joiner->findText(QStringLiteral("space")));
+        QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Comments (joined)"));
+        QCOMPARE(preview->index(0, 1).data().toString(), QStringLiteral("Nitrox Lehrerin"));
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text,
+                 Counts(2, 0, 0) + QStringLiteral("\n\nColumns of the file that were not imported: \"Nr\"."));
+        QCOMPARE(
+            StoredStudents(*env.open()),
+            (QStringList{"Anna|Schmidt|19751224|Hauptstraße 5\n10115 Berlin|Deutschland|||Nitrox Lehrerin|"
+                         "False|False",
+                         "Jörg|Weiß|19800201|Am Wasserturm 12a\n01067 Dresden|Deutschland||||False|False"}));
+    }
+
+    // A further column goes with its button; those after it move up and
+    // keep their joiners. A field takes at most four columns, and the
+    // preview's joined column goes when one column is left.
+    void furtherColumnsCanBeTakenAway()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/schule.csv");
+        WriteBytes(path, QStringLiteral("Vorname;Nachname;Geburtsdatum;Straße;PLZ;Ort;Land\n"
+                                        "Anna;Schmidt;24.12.1975;Hauptstraße 5;10115;Berlin;Deutschland\n")
+                             .toUtf8());
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        auto button = [window](const QString& name) { return findChildNamed<QToolButton>(window, name); };
+
+        button(QStringLiteral("btnRemoveAddress2"))->click();
+        QCOMPARE(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress2"))->currentText(),
+                 QStringLiteral("Ort"));
+        QCOMPARE(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddressJoiner2"))->currentText(),
+                 QStringLiteral("space"));
+        QVERIFY(!button(QStringLiteral("btnRemoveAddress3")));
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 Berlin"));
+
+        QVERIFY(button(QStringLiteral("btnAddAddress"))->isEnabled());
+        button(QStringLiteral("btnAddAddress"))->click();
+        button(QStringLiteral("btnAddAddress"))->click();
+        QVERIFY(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress4")));
+        QVERIFY(!button(QStringLiteral("btnAddAddress"))->isEnabled());
+        // Columns not chosen yet change nothing.
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 Berlin"));
+
+        for (int n = 4; n >= 2; --n)
+            button(QStringLiteral("btnRemoveAddress%1").arg(n))->click();
+        QVERIFY(button(QStringLiteral("btnAddAddress"))->isEnabled());
+        QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Vorname"));
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text,
+                 Counts(1, 0, 0) +
+                     QStringLiteral("\n\nColumns of the file that were not imported: \"PLZ\", \"Ort\"."));
+        QCOMPARE(StoredStudents(*env.open()),
+                 QStringList{"Anna|Schmidt|19751224|Hauptstraße 5|Deutschland||||False|False"});
+    }
+
+    // A workbook's cells show in the preview as the sheet shows them, and a
+    // text field takes them so: dates in the program's form, whatever their
+    // number format, and whole numbers with the leading zeros of their
+    // format. A time of day, or a format that names a "day" in quotes, is
+    // no date.
+    void workbookCellsShowAsTheSheetShows_data()
+    {
+        QTest::addColumn<QString>("options"); // the workbook's, as a Python dict
+        QTest::addColumn<QString>("format");  // the cell's number format, as Python
+        QTest::addColumn<QString>("value");   // as Python
+        QTest::addColumn<QString>("shown");
+        const QString date = QStringLiteral("datetime.datetime(2004, 3, 5)");
+        QTest::newRow("day/month/year") << "{}"
+                                        << "'dd/mm/yyyy'" << date << "05/03/2004";
+        QTest::newRow("German long date with a locale") << "{}"
+                                                        << "'[$-407]d. mmmm yyyy;@'" << date << "05/03/2004";
+        QTest::newRow("built-in short date") << "{}"
+                                             << "14" << date << "05/03/2004";
+        QTest::newRow("date and time") << "{}"
+                                       << "'yyyy-mm-dd hh:mm'"
+                                       << "datetime.datetime(2004, 3, 5, 14, 30)"
+                                       << "05/03/2004";
+        QTest::newRow("1904 dates") << "{'date_1904': True}"
+                                    << "'dd/mm/yyyy'" << date << "05/03/2004";
+        QTest::newRow("time of day") << "{}"
+                                     << "'hh:mm'"
+                                     << "datetime.time(12, 0)"
+                                     << "0.5";
+        QTest::newRow("a day in quotes") << "{}"
+                                         << "'0 \"days\"'"
+                                         << "7"
+                                         << "7";
+        QTest::newRow("postcode with a leading zero") << "{}"
+                                                      << "'00000'"
+                                                      << "1067"
+                                                      << "01067";
+        QTest::newRow("whole number") << "{}"
+                                      << "'0'"
+                                      << "1067"
+                                      << "1067";
+    }
+    void workbookCellsShowAsTheSheetShows()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, format);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/cells.xlsx");
+        QVERIFY(RunPython(QStringLiteral(R"(
+import sys, datetime, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1], %1)
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name', 'Date of birth', 'Address', 'Country', 'Comments'])
+ws.write_row(1, 0, ['Ann', 'Bay'])
+ws.write_datetime(1, 2, datetime.datetime(1980, 3, 5), wb.add_format({'num_format': 'dd/mm/yyyy'}))
+ws.write_row(1, 3, ['Quay 2', 'Malta'])
+ws.write(1, 5, %2, wb.add_format({'num_format': %3}))
+wb.close()
+)")
+                              .arg(options, value, format),
+                          path));
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        QCOMPARE(preview->index(0, 2).data().toString(), QStringLiteral("05/03/1980"));
+        QCOMPARE(preview->index(0, 5).data().toString(), shown);
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(StoredStudents(*env.open()),
+                 QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||%1|False|False").arg(shown)});
+    }
+
     // Files that cannot be read get a message; no window opens and nothing
     // is written.
     void unreadableFilesAreRefused_data()
@@ -578,6 +763,7 @@ wb.close()
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("guessedComments");
         QTest::addColumn<QStringList>("cards"); // the first and the last, the last column as comments
+        QTest::addColumn<QString>("closing");   // the closing message
 
         QStringList named{"(none)", "First name", "Last name", "Date of birth", "Address", "Country"};
         QStringList all = named;
@@ -594,7 +780,10 @@ wb.close()
                    "Likes wrecks\n"
             << all << "Notes"
             << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False"),
-                           QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False")};
+                           QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False")}
+            << Counts(1, 0, 0) +
+                   "\n\n16,378 columns of the file were not imported; the first of them: \"C6\", \"C7\", "
+                   "\"C8\", \"C9\", \"C10\", \"C11\", \"C12\", \"C13\", \"C14\", \"C15\".";
         // Nothing in column C, and a value in the sheet's last column, XFD,
         // on every row but the heading's.
         QTest::newRow("workbook with a cell in column XFD")
@@ -613,7 +802,8 @@ wb.close()
             << "(none)"
             << QStringList{"S1|Diver|19800305|Quay 1|Malta|||note 1|False|False",
                            "S2000|Diver|19800305|Quay 2000|Malta|||note 2000|"
-                           "False|False"};
+                           "False|False"}
+            << Counts(2000, 0, 0);
     }
     void columnsWithTextAreOffered()
     {
@@ -622,6 +812,7 @@ wb.close()
         QFETCH(QStringList, choices);
         QFETCH(QString, guessedComments);
         QFETCH(QStringList, cards);
+        QFETCH(QString, closing);
         TestEnv env;
         const QString path = env.folder() + QLatin1Char('/') + name;
         if (name.endsWith(QLatin1String(".xlsx")))
@@ -649,6 +840,7 @@ wb.close()
         dialogs.button(QMessageBox::Ok);
         findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text, closing);
         const QStringList stored = StoredStudents(*env.open());
         QVERIFY(!stored.isEmpty());
         QCOMPARE((QStringList{stored.first(), stored.last()}), cards);

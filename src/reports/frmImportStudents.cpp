@@ -30,6 +30,8 @@ constexpr int kPreviewRows = 10;
 // Preview columns fitted to their texts at the start: more than the window
 // shows at once. The others keep the default width.
 constexpr int kFittedColumns = 40;
+// The characters of a column name that a field's further column shows at least.
+constexpr int kPartNameLength = 12;
 // Columns left out of the import that the closing message names.
 constexpr int kNamedColumns = 10;
 
@@ -297,6 +299,7 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
             // (the town under the street), further ones beside it.
             addPart(f, {-1, m_parts[f].isEmpty() ? ImportJoiner::LineBreak : ImportJoiner::Space});
             layoutFields();
+            refit();
             showJoined();
             m_parts[f].constLast().column->setFocus();
         });
@@ -305,13 +308,30 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
             addPart(f, guess[f].at(p));
     }
     layoutFields();
+    // Room for a further column's joiner and a column name of some length
+    // from the start, so that adding one does not squeeze the names.
+    {
+        QComboBox joiner;
+        for (ImportJoiner j : {ImportJoiner::LineBreak, ImportJoiner::Space})
+            joiner.addItem(JoinerName(j));
+        joiner.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QComboBox column;
+        column.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        column.setMinimumContentsLength(kPartNameLength);
+        const int width =
+            joiner.sizeHint().width() + m_fields->horizontalSpacing() + column.sizeHint().width();
+        m_fields->setColumnMinimumWidth(1, width);
+        m_fields->setColumnMinimumWidth(5, width);
+    }
     m_fields->setColumnStretch(1, 1);
-    m_fields->setColumnStretch(4, 1);
+    m_fields->setColumnStretch(5, 1);
     m_fields->setColumnMinimumWidth(3, 12); // between the two halves
 
     grdPreview = new QTableView(this);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line a row; what does not fit ends in "..." and shows whole as a tip.
+    grdPreview->setWordWrap(false);
     m_preview = new ImportPreviewModel(m_table, grdPreview);
     grdPreview->setModel(m_preview);
     showJoined();
@@ -396,7 +416,8 @@ void frmImportStudents::btnImport_Click()
         if (!unmapped.isEmpty()) {
             QStringList names;
             for (qsizetype i = 0; i < unmapped.size() && i < kNamedColumns; ++i)
-                names << QStringLiteral("\"%1\"").arg(ColumnTitle(m_table, unmapped.at(i)));
+                names << QCoreApplication::translate("frmImportStudents", "\"%1\"")
+                             .arg(ColumnTitle(m_table, unmapped.at(i)));
             counts += QStringLiteral("\n\n") +
                       (unmapped.size() <= kNamedColumns
                            ? QCoreApplication::translate("frmImportStudents",
@@ -446,7 +467,7 @@ void frmImportStudents::addPart(int field, const ImportPart& part)
         list->setUniformItemSizes(true);
     added.column->setCurrentIndex(part.column < 0 ? 0 : ChoiceRow(m_table, part.column));
     added.column->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    added.column->setMinimumContentsLength(8);
+    added.column->setMinimumContentsLength(kPartNameLength);
     added.remove = new QToolButton(this);
     added.remove->setText(QStringLiteral("\u2212"));
     added.remove->setToolTip(QCoreApplication::translate("frmImportStudents", "Remove this column from %1")
@@ -477,6 +498,7 @@ void frmImportStudents::removePart(int field, QToolButton* remove)
         break;
     }
     layoutFields();
+    refit();
     showJoined();
     m_addPart[field]->setFocus();
 }
@@ -534,6 +556,13 @@ void frmImportStudents::layoutFields()
     }
 }
 
+void frmImportStudents::refit()
+{
+    // Taller with each further column, back to its designed size as they go.
+    if (auto* frame = qobject_cast<ChildFrame*>(parentWidget()))
+        frame->fitToWindow();
+}
+
 ImportMapping frmImportStudents::chosenMapping() const
 {
     ImportMapping mapping;
@@ -563,7 +592,8 @@ void frmImportStudents::showJoined()
     const int fitted = std::min(m_preview->columnCount({}), kFittedColumns + m_preview->joinedCount());
     for (int c = 0; c < fitted; ++c) {
         grdPreview->resizeColumnToContents(c);
-        grdPreview->setColumnWidth(c, std::min(grdPreview->columnWidth(c), 220));
+        grdPreview->setColumnWidth(c,
+                                   std::min(grdPreview->columnWidth(c), c < int(joined.size()) ? 320 : 220));
     }
 }
 

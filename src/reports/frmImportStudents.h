@@ -49,6 +49,7 @@ private:
     void removePart(int field, QToolButton* remove);
     // Puts the fields' rows in place after a column was added or taken away.
     void layoutFields();
+    void refit();
     ImportMapping chosenMapping() const;
     // The preview shows each field that joins columns as it will be stored.
     void showJoined();
