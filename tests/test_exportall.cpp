@@ -234,16 +234,18 @@ private slots:
             s.address = address;
             s.comments = comments;
             seedStudent(*db, s);
-            seedStudent(*db); // the next row keeps its height
+            seedStudent(*db); // between them, a row of the default height
+            seedStudent(*db, s);
         }
         MainWindow* main = env.startMainWindow();
         const QString path = env.folder() + QStringLiteral("/all.xlsx");
         QVERIFY(ExportAll(main, path));
         const QJsonObject students = Sheet(ReadWorkbook(path, kLayoutReader), QStringLiteral("Students"));
         const QJsonArray heights = students[QStringLiteral("heights")].toArray();
-        QCOMPARE(heights.size(), 3);
+        QCOMPARE(heights.size(), 4);
         QCOMPARE(heights.at(1).toDouble(), height);
         QVERIFY(heights.at(2).isNull());
+        QCOMPARE(heights.at(3).toDouble(), height);
         const QJsonArray wrap = students[QStringLiteral("wrap")].toArray().at(1).toArray();
         QCOMPARE(wrap.at(4).toBool(), addressWraps);
         QCOMPARE(wrap.at(8).toBool(), commentsWrap);

@@ -31,6 +31,14 @@
         <source>Texts longer than a workbook cell holds (%L1 characters) were shortened to fit, in %L2 cells; the first of them: %3.</source>
         <translation>Texte, die länger sind, als eine Zelle der Arbeitsmappe fasst (%L1 Zeichen), wurden passend gekürzt, in %L2 Zellen; die ersten davon: %3.</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
 </context>
 <context>
     <name>Background</name>
