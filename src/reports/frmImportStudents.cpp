@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -215,9 +216,6 @@ private:
     QVector<std::pair<int, ImportSource>> m_joined;
 };
 
-namespace {
-} // namespace
-
 void ImportStudentsFromFile(QWidget* parent)
 {
     RunGuarded(parent, [parent] {
@@ -318,8 +316,9 @@ frmImportStudents::frmImportStudents(const QString& path, const ImportTable& tab
         QComboBox column;
         column.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         column.setMinimumContentsLength(kPartNameLength);
-        const int width =
-            joiner.sizeHint().width() + m_fields->horizontalSpacing() + column.sizeHint().width();
+        const int width = joiner.sizeHint().width() +
+                          style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this) +
+                          column.sizeHint().width();
         m_fields->setColumnMinimumWidth(1, width);
         m_fields->setColumnMinimumWidth(5, width);
     }
