@@ -320,9 +320,11 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("cancel") << QString() << QStringList{};
-        // Not even root may create files there.
+        // Not even root may create files there. Its top holds folders only,
+        // so the file dialog reads no file that blocks (/proc/kmsg does, for
+        // root).
         QTest::newRow("folder that cannot be written")
-            << QStringLiteral("/proc/ambrix-report.xlsx")
+            << QStringLiteral("/sys/ambrix-report.xlsx")
             << QStringList{QStringLiteral("Error saving, please make sure you do not have the file open!")};
     }
     void failedOrCancelledExportLeavesNoFile()
@@ -614,8 +616,9 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // Not even root can create a file there.
-        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
+        // Not even root can create a file there, and the file dialog finds
+        // only folders to look at (see above).
+        QTest::newRow("file that cannot be created") << QStringLiteral("/sys/list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
