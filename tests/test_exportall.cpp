@@ -24,11 +24,31 @@ for ws in wb.worksheets:
 print(json.dumps(out))
 )";
 
-QJsonArray ReadWorkbook(const QString& path)
+// How each sheet prints, and of its rows the heights set and of its cells
+// the wrapping and the vertical alignment.
+const char* const kLayoutReader = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    p = ws.page_setup
+    out.append({'name': ws.title,
+                'print': [p.orientation, bool(ws.sheet_properties.pageSetUpPr.fitToPage),
+                          # 1 is the format's default, which a file may leave out
+                          p.fitToWidth if p.fitToWidth is not None else 1, p.fitToHeight,
+                          ws.print_title_rows, ws.oddFooter.center.text],
+                'heights': [ws.row_dimensions[r].height for r in range(1, ws.max_row + 1)],
+                'wrap': [[bool(c.alignment.wrap_text) for c in row] for row in ws.iter_rows()],
+                'top': [[c.alignment.vertical == 'top' for c in row] for row in ws.iter_rows()],
+                'widths': {k: d.width for k, d in ws.column_dimensions.items()}})
+print(json.dumps(out))
+)";
+
+QJsonArray ReadWorkbook(const QString& path, const char* reader = kReader)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+                 {QStringLiteral("-c"), QString::fromLatin1(reader), path});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return {};
@@ -47,6 +67,26 @@ QJsonArray Rows(const QJsonArray& book, const QString& sheet)
 QJsonArray Json(const QVariantList& values)
 {
     return QJsonArray::fromVariantList(values);
+}
+
+QJsonObject Sheet(const QJsonArray& book, const QString& name)
+{
+    for (const QJsonValue& s : book)
+        if (s[QStringLiteral("name")].toString() == name)
+            return s.toObject();
+    return {};
+}
+
+// Exports all records through the menu to path.
+bool ExportAll(MainWindow* main, const QString& path)
+{
+    DialogDriver dialogs;
+    dialogs.file(path).button(QMessageBox::Ok);
+    if (!triggerMenu(main, QStringLiteral("mnuExportAll")) || !dialogs.done()) {
+        qWarning() << dialogs.failure();
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -73,6 +113,8 @@ private slots:
             f.last = QStringLiteral("Evil");
             f.dob = QStringLiteral("198003"); // a short key stays as stored
             f.comments = QVariant();
+            f.medical = QStringLiteral("True");
+            f.insurance = QString(); // no value at all reads as not set
             formula = seedStudent(*db, f);
             seedSignOff(*db, jane, openWater, ann, 20040305);
             // A sign-off whose student, course and instructor are gone.
@@ -101,10 +143,10 @@ private slots:
                        "Email", "Comments", "Medical", "Insurance"}));
         QCOMPARE(students.at(1).toArray(),
                  Json({jane, "Jane", "Smith", "1980-03-05", "1 Harbour Road\nValletta", "Malta", "12345",
-                       "jane@example.org", "Likes wrecks", "False", "True"}));
+                       "jane@example.org", "Likes wrecks", "No", "Yes"}));
         QCOMPARE(students.at(2).toArray(),
                  Json({formula, "=SUM(A1:A9)", "Evil", "198003", "1 Harbour Road", "Malta", "12345",
-                       "jane@example.org", QVariant(), "False", "True"}));
+                       "jane@example.org", QVariant(), "Yes", "No"}));
 
         QCOMPARE(
             Rows(book, QStringLiteral("Agencies")),
@@ -129,6 +171,94 @@ private slots:
         QCOMPARE(orphan, Json({"2004-03-06", 999, QVariant(), QVariant(), 998, QVariant(), 997, QVariant()}));
         // The photo stays out of the workbook.
         QVERIFY(QFileInfo(path + QStringLiteral(".xlsx")).size() < 100000);
+    }
+
+    // Every sheet prints in landscape across one page, with its heading row
+    // on each page and the page number at the foot.
+    void everySheetPrintsOnePageWide()
+    {
+        TestEnv env;
+        {
+            auto db = env.open();
+            const qint32 blue = seedAgency(*db, QStringLiteral("Blue Agency"));
+            const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), blue);
+            const qint32 ann = seedInstructor(*db, QStringLiteral("Ann Reef"), QStringLiteral("B-1"), blue);
+            seedSignOff(*db, seedStudent(*db), course, ann, 20040305);
+        }
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/all.xlsx");
+        QVERIFY(ExportAll(main, path));
+        const QJsonArray book = ReadWorkbook(path, kLayoutReader);
+        QCOMPARE(book.size(), 5);
+        for (const QJsonValue& sheet : book)
+            QCOMPARE(sheet[QStringLiteral("print")].toArray(),
+                     Json({"landscape", true, 1, 0, "$1:$1", "&P / &N"}));
+    }
+
+    // A text of several lines wraps, and its row is as tall as its most
+    // lines, 15 points each (the height of a line of the sheet's font), at
+    // most the 409 points a row holds; the row's other cells sit at its top.
+    // A comment too wide for its column wraps at the column's width.
+    void linesWrapInTallerRows_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("comments");
+        QTest::addColumn<double>("height"); // 0: the default height
+        QTest::addColumn<bool>("addressWraps");
+        QTest::addColumn<bool>("commentsWrap");
+        QString words;
+        for (int i = 0; i < 60; ++i)
+            words += QStringLiteral("wreck ");
+        QTest::newRow("one line each") << "Quay 2"
+                                       << "Likes wrecks" << 0.0 << false << false;
+        QTest::newRow("street and town") << "Hauptstraße 5\n10115 Berlin"
+                                         << "Likes wrecks" << 30.0 << true << false;
+        QTest::newRow("a comment of three lines beside two") << "Hauptstraße 5\n10115 Berlin"
+                                                             << "Nitrox\nDeep\nWreck" << 45.0 << true << true;
+        QTest::newRow("more lines than a row holds")
+            << "Quay 2" << QStringLiteral("line\n").repeated(40) << 409.0 << false << true;
+        // Sixty words: ten take 386 of a line's 400 pixels, eleven 424; six lines.
+        QTest::newRow("a long comment") << "Quay 2" << words.trimmed() << 90.0 << false << true;
+    }
+    void linesWrapInTallerRows()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, comments);
+        QFETCH(double, height);
+        QFETCH(bool, addressWraps);
+        QFETCH(bool, commentsWrap);
+        TestEnv env;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.address = address;
+            s.comments = comments;
+            seedStudent(*db, s);
+            seedStudent(*db); // between them, a row of the default height
+            seedStudent(*db, s);
+        }
+        MainWindow* main = env.startMainWindow();
+        const QString path = env.folder() + QStringLiteral("/all.xlsx");
+        QVERIFY(ExportAll(main, path));
+        const QJsonObject students = Sheet(ReadWorkbook(path, kLayoutReader), QStringLiteral("Students"));
+        const QJsonArray heights = students[QStringLiteral("heights")].toArray();
+        QCOMPARE(heights.size(), 4);
+        QCOMPARE(heights.at(1).toDouble(), height);
+        QVERIFY(heights.at(2).isNull());
+        QCOMPARE(heights.at(3).toDouble(), height);
+        const QJsonArray wrap = students[QStringLiteral("wrap")].toArray().at(1).toArray();
+        QCOMPARE(wrap.at(4).toBool(), addressWraps);
+        QCOMPARE(wrap.at(8).toBool(), commentsWrap);
+        QVERIFY(!wrap.at(1).toBool());
+        if (height > 0) {
+            // The ID, a name and the date beside the lines.
+            const QJsonArray top = students[QStringLiteral("top")].toArray().at(1).toArray();
+            QVERIFY(top.at(0).toBool() && top.at(1).toBool() && top.at(3).toBool());
+        }
+        // A comment column never wider than its wrapping width and padding.
+        QVERIFY(students[QStringLiteral("widths")].toObject()[QStringLiteral("I")].toDouble() < 59);
+        QCOMPARE(Rows(ReadWorkbook(path), QStringLiteral("Students")).at(1).toArray().at(8).toString(),
+                 comments);
     }
 
     // A text longer than a cell holds keeps its first 32,767 characters, and

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -55,6 +56,19 @@ QStringList StoredStudents(Database& db)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// The headings of the columns that feed a field, joined as the field joins
+// them: "Straße\nPLZ Ort".
+QString Joined(const QStringList& headers, const ImportSource& source)
+{
+    QString text;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (i > 0)
+            text += source.at(i).before == ImportJoiner::LineBreak ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += headers.value(source.at(i).column);
+    }
+    return text;
 }
 
 QString Counts(int added, int skipped, int rejected)
@@ -150,6 +164,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // the file's bytes, or a Python script writing it
         QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<QString>("unimported"); // the closing message's added paragraph
 
         QTest::newRow("UTF-8 with BOM, commas, CR LF")
             << "bom.csv"
@@ -158,7 +173,8 @@ private slots:
                    "First name,Last name,Date of birth,Address,Country,Telephone,E-mail\r\n"
                    "J\xC3\xBCrgen,M\xC3\xBCller,05/03/1980,1 Harbour Road,Malta,12345,j@example.org\r\n")
             << QStringList{QStringLiteral("Jürgen|Müller|19800305|1 Harbour Road|Malta|12345|j@example.org||"
-                                          "False|False")};
+                                          "False|False")}
+            << QString();
         QTest::newRow("German headings, semicolons, ISO date")
             << "schule.csv"
             << QByteArray("Vorname;Nachname;Geburtsdatum;Stra\xC3\x9F"
@@ -166,12 +182,13 @@ private slots:
                           "Anna;Schmidt;1975-12-24;Hauptstra\xC3\x9F"
                           "e 5;Deutschland;030 1234;anna@example.de;Nitrox;ja\n")
             << QStringList{QStringLiteral("Anna|Schmidt|19751224|Hauptstraße 5|Deutschland|030 1234|"
-                                          "anna@example.de|Nitrox|False|True")};
+                                          "anna@example.de|Nitrox|False|True")}
+            << QString();
         QTest::newRow("tabs, date number, blank lines")
             << "tabs.txt"
             << QByteArray("First Name\tSurname\tDOB\tAddress\tCountry\tMedical\n\n"
                           "Tom\tReef\t29285\tPier 3\tGozo\tx\n\n")
-            << QStringList{QStringLiteral("Tom|Reef|19800305|Pier 3|Gozo||||True|False")};
+            << QStringList{QStringLiteral("Tom|Reef|19800305|Pier 3|Gozo||||True|False")} << QString();
         QTest::newRow("quoted delimiters, quotes and line breaks")
             << "quoted.csv"
             << QByteArray("First name,Last name,Date of birth,Address,Country,Comments\r\n"
@@ -180,19 +197,21 @@ private slots:
                           "Next,Row,01-01-1990,Addr,Malta,\r\n")
             << QStringList{QStringLiteral("Mary, Jr.|O'Neil|20000229|1 Harbour Road\nValletta|Malta|||"
                                           "Said \"hi\"; likes wrecks|False|False"),
-                           QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")};
+                           QStringLiteral("Next|Row|19900101|Addr|Malta||||False|False")}
+            << QString();
         QTest::newRow("first heading starting like a zip archive")
             << "ids.csv"
             << QByteArray("PK,First name,Last name,Date of birth,Address,Country\n"
                           "7,Ann,Bay,05/03/1980,Quay 2,Malta\n")
-            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||||False|False")};
+            << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||||False|False")}
+            << QStringLiteral("\n\nColumns of the file that were not imported: \"PK\".");
         QTest::newRow("Windows-1252 accents, German dotted date")
             << "ansi.csv"
             << QByteArray("First name;Last name;Date of birth;Address;Country;Comments\r\n"
                           "Zo\xEB;M\xFCller;1.2.1985;Stra\xDF"
                           "e 1;\xD6sterreich;Preis 10 \x80\r\n")
-            << QStringList{
-                   QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")};
+            << QStringList{QStringLiteral("Zoë|Müller|19850201|Straße 1|Österreich|||Preis 10 €|False|False")}
+            << QString();
         // Saved as "Unicode text" by a program that writes no byte-order mark.
         const QString unicode =
             QStringLiteral("Vorname;Nachname;Geburtsdatum;Adresse;Land\r\n"
@@ -200,13 +219,15 @@ private slots:
         const QStringList unicodeCard{
             QStringLiteral("\u674E|M\u00FCller|19800305|Stra\u00DFe 1|\u00D6sterreich||||False|False")};
         QTest::newRow("UTF-16 LE without BOM")
-            << "le.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(unicode)) << unicodeCard;
+            << "le.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(unicode)) << unicodeCard
+            << QString();
         QTest::newRow("UTF-16 BE without BOM")
-            << "be.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(unicode)) << unicodeCard;
+            << "be.txt" << QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(unicode)) << unicodeCard
+            << QString();
         QTest::newRow("UTF-16 BE with BOM")
             << "bom16.txt"
             << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(unicode))
-            << unicodeCard;
+            << unicodeCard << QString();
         QTest::newRow("workbook: inline texts, date cell, number, boolean, first sheet only")
             << "school.xlsx" << QByteArray(R"(
 import sys, datetime, openpyxl
@@ -218,9 +239,8 @@ other = wb.create_sheet('Other')
 other.append(['First name', 'Last name', 'Date of birth', 'Address', 'Country'])
 other.append(['Not', 'Me', '01/01/1990', 'x', 'y'])
 wb.save(sys.argv[1])
-)")
-            << QStringList{QStringLiteral(
-                   "Jörg|Tauch|19800305|Am See 1\nBerlin|Deutschland|4930123456|||True|False")};
+)") << QStringList{QStringLiteral("Jörg|Tauch|19800305|Am See 1\nBerlin|Deutschland|4930123456|||True|False")}
+            << QString();
         QTest::newRow("workbook: shared texts, 1904 dates") << "shared.xlsx" << QByteArray(R"(
 import sys, datetime, xlsxwriter
 wb = xlsxwriter.Workbook(sys.argv[1], {'date_1904': True})
@@ -230,13 +250,15 @@ ws.write_row(1, 0, ['Ann', 'Bay'])
 ws.write_datetime(1, 2, datetime.datetime(1980, 3, 5), wb.add_format({'num_format': 'dd/mm/yyyy'}))
 ws.write_row(1, 3, ['Quay 2', 'Malta', 'ann@example.org'])
 wb.close()
-)") << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||ann@example.org||False|False")};
+)") << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta||ann@example.org||False|False")}
+                                                            << QString();
     }
     void filesBecomeCards()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QStringList, cards);
+        QFETCH(QString, unimported);
         TestEnv env;
         const QString path = env.folder() + QLatin1Char('/') + name;
         if (name.endsWith(QLatin1String(".xlsx")))
@@ -244,7 +266,7 @@ wb.close()
         else
             WriteBytes(path, content);
         MainWindow* main = env.startMainWindow();
-        QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0));
+        QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0) + unimported);
         QCOMPARE(StoredStudents(*env.open()), cards);
         QTRY_VERIFY(!main->isLoaded<frmImportStudents>());
         QVERIFY(main->statusPanel()->text().contains(QString::number(cards.size())));
@@ -416,23 +438,255 @@ wb.close()
     void headingsAreGuessed_data()
     {
         QTest::addColumn<QStringList>("headers");
-        QTest::addColumn<QList<int>>("mapping");
+        QTest::addColumn<QList<int>>("mapping"); // each field's first column
+        QTest::addColumn<QString>("address");    // its columns' headings, joined as the address joins them
         QTest::newRow("English") << QStringList{"Surname", "First name", "Date of Birth", "Street",
                                                 "Country", "Phone",      "Email address", "Notes",
                                                 "Medical", "Insurance"}
-                                 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9};
+                                 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9} << "Street";
         QTest::newRow("German") << QStringList{"Nr",     "Vorname", "Name",    "Nachname", "Geburtsdatum",
                                                "Straße", "Land",    "Telefon", "E-Mail",   "Bemerkungen"}
-                                << QList<int>{1, 3, 4, 5, 6, 7, 8, 9, -1, -1};
+                                << QList<int>{1, 3, 4, 5, 6, 7, 8, 9, -1, -1} << "Straße";
         QTest::newRow("headings with more words") << QStringList{"E-Mail (privat)", "Telefon mobil", "Last"}
-                                                  << QList<int>{-1, 2, -1, -1, -1, 1, 0, -1, -1, -1};
+                                                  << QList<int>{-1, 2, -1, -1, -1, 1, 0, -1, -1, -1} << "";
+        QTest::newRow("street, postcode and town")
+            << QStringList{"Vorname", "Nachname", "Ort", "PLZ", "Strasse", "Land"}
+            << QList<int>{0, 1, -1, 4, 5, -1, -1, -1, -1, -1} << "Strasse\nPLZ Ort";
+        QTest::newRow("house number, ZIP code, city")
+            << QStringList{"Street", "House number", "ZIP code", "City", "Country"}
+            << QList<int>{-1, -1, -1, 0, 4, -1, -1, -1, -1, -1} << "Street House number\nZIP code City";
+        QTest::newRow("town of residence beside the address")
+            << QStringList{"Adresse", "Wohnort"} << QList<int>{-1, -1, -1, 0, -1, -1, -1, -1, -1, -1}
+            << "Adresse\nWohnort";
+        QTest::newRow("postcode and town without a street")
+            << QStringList{"Postleitzahl", "Stadt", "Hausnr."}
+            << QList<int>{-1, -1, -1, 0, -1, -1, -1, -1, -1, -1} << "Postleitzahl Stadt";
     }
     void headingsAreGuessed()
     {
         QFETCH(QStringList, headers);
         QFETCH(QList<int>, mapping);
+        QFETCH(QString, address);
         const ImportMapping guessed = GuessImportMapping(headers);
-        QCOMPARE(QList<int>(guessed.begin(), guessed.end()), mapping);
+        QList<int> first;
+        for (const ImportSource& source : guessed)
+            first << (source.isEmpty() ? -1 : source.first().column);
+        QCOMPARE(first, mapping);
+        QCOMPARE(Joined(headers, guessed[FieldAddress]), address);
+    }
+
+    // Columns joined into one field: empty ones are left out, keeping the
+    // line break of any they stood between, and the texts lose the spaces
+    // around them. A single column is taken as it is.
+    void columnsAreJoined_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // street, postcode, town
+        QTest::addColumn<QString>("address");
+        QTest::newRow("all three") << QStringList{"Hauptstraße 5", "10115", "Berlin"}
+                                   << "Hauptstraße 5\n10115 Berlin";
+        QTest::newRow("no postcode") << QStringList{"Hauptstraße 5", "", "Berlin"} << "Hauptstraße 5\nBerlin";
+        QTest::newRow("no street") << QStringList{"", "10115", "Berlin"} << "10115 Berlin";
+        QTest::newRow("street alone") << QStringList{"Hauptstraße 5", "", ""} << "Hauptstraße 5";
+        QTest::newRow("spaces around the texts")
+            << QStringList{" Hauptstraße 5 ", "10115 ", "  "} << "Hauptstraße 5\n10115";
+        QTest::newRow("none") << QStringList{"", "", ""} << "";
+    }
+    void columnsAreJoined()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, address);
+        ImportTable table;
+        ImportRow row;
+        for (int c = 0; c < cells.size(); ++c)
+            row.append(c, cells.at(c));
+        table.rows << row;
+        const ImportSource three{{0}, {1, ImportJoiner::LineBreak}, {2, ImportJoiner::Space}};
+        QCOMPARE(ImportFieldValue(table, row, three), address);
+        QCOMPARE(ImportFieldValue(table, row, ImportSource{{0}}), cells.first());
+    }
+
+    // A German list keeps the street, the postcode and the town in three
+    // columns: the window proposes them joined as one address, the preview
+    // shows it so, and the card gets "street", a line break, "postcode town".
+    // A column added to the comments by hand joins them too; the closing
+    // message names the column that no field took.
+    void addressFromThreeColumns()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/schule.csv");
+        WriteBytes(path,
+                   QStringLiteral("Nr;Vorname;Nachname;Geburtsdatum;Straße;PLZ;Ort;Land;Bemerkungen;Beruf\n"
+                                  "1;Anna;Schmidt;24.12.1975;Hauptstraße 5;10115;Berlin;Deutschland;"
+                                  "Nitrox;Lehrerin\n"
+                                  "2;Jörg;Weiß;01.02.1980;Am Wasserturm 12a;01067;Dresden;Deutschland;;\n")
+                       .toUtf8());
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        auto text = [window](const char* name) {
+            auto* combo = findChildNamed<QComboBox>(window, QLatin1String(name));
+            return combo ? combo->currentText() : QStringLiteral("missing");
+        };
+        QCOMPARE((QStringList{text("cmbAddress"), text("cmbAddressJoiner2"), text("cmbAddress2"),
+                              text("cmbAddressJoiner3"), text("cmbAddress3")}),
+                 (QStringList{"Straße", "line break", "PLZ", "space", "Ort"}));
+        QVERIFY(!findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress4")));
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Address (joined)"));
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 \u21B5 10115 Berlin"));
+        QCOMPARE(preview->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Hauptstraße 5\n10115 Berlin"));
+        QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+
+        findChildNamed<QToolButton>(window, QStringLiteral("btnAddComments"))->click();
+        auto* job = findChildNamed<QComboBox>(window, QStringLiteral("cmbComments2"));
+        QVERIFY(job);
+        job->setCurrentIndex(job->findText(QStringLiteral("Beruf")));
+        auto* joiner = findChildNamed<QComboBox>(window, QStringLiteral("cmbCommentsJoiner2"));
+        QCOMPARE(joiner->currentText(), QStringLiteral("line break"));
+        joiner->setCurrentIndex(joiner->findText(QStringLiteral("space")));
+        QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Comments (joined)"));
+        QCOMPARE(preview->index(0, 1).data().toString(), QStringLiteral("Nitrox Lehrerin"));
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text,
+                 Counts(2, 0, 0) + QStringLiteral("\n\nColumns of the file that were not imported: \"Nr\"."));
+        QCOMPARE(
+            StoredStudents(*env.open()),
+            (QStringList{"Anna|Schmidt|19751224|Hauptstraße 5\n10115 Berlin|Deutschland|||Nitrox Lehrerin|"
+                         "False|False",
+                         "Jörg|Weiß|19800201|Am Wasserturm 12a\n01067 Dresden|Deutschland||||False|False"}));
+    }
+
+    // A further column goes with its button; those after it move up and
+    // keep their joiners. A field takes at most four columns, and the
+    // preview's joined column goes when one column is left.
+    void furtherColumnsCanBeTakenAway()
+    {
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/schule.csv");
+        WriteBytes(path, QStringLiteral("Vorname;Nachname;Geburtsdatum;Straße;PLZ;Ort;Land\n"
+                                        "Anna;Schmidt;24.12.1975;Hauptstraße 5;10115;Berlin;Deutschland\n")
+                             .toUtf8());
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        auto button = [window](const QString& name) { return findChildNamed<QToolButton>(window, name); };
+
+        button(QStringLiteral("btnRemoveAddress2"))->click();
+        QCOMPARE(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress2"))->currentText(),
+                 QStringLiteral("Ort"));
+        QCOMPARE(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddressJoiner2"))->currentText(),
+                 QStringLiteral("space"));
+        QVERIFY(!button(QStringLiteral("btnRemoveAddress3")));
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 Berlin"));
+
+        QVERIFY(button(QStringLiteral("btnAddAddress"))->isEnabled());
+        button(QStringLiteral("btnAddAddress"))->click();
+        button(QStringLiteral("btnAddAddress"))->click();
+        QVERIFY(findChildNamed<QComboBox>(window, QStringLiteral("cmbAddress4")));
+        QVERIFY(!button(QStringLiteral("btnAddAddress"))->isEnabled());
+        // Columns not chosen yet change nothing.
+        QCOMPARE(preview->index(0, 0).data().toString(), QStringLiteral("Hauptstraße 5 Berlin"));
+
+        for (int n = 4; n >= 2; --n)
+            button(QStringLiteral("btnRemoveAddress%1").arg(n))->click();
+        QVERIFY(button(QStringLiteral("btnAddAddress"))->isEnabled());
+        QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Vorname"));
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text,
+                 Counts(1, 0, 0) +
+                     QStringLiteral("\n\nColumns of the file that were not imported: \"PLZ\", \"Ort\"."));
+        QCOMPARE(StoredStudents(*env.open()),
+                 QStringList{"Anna|Schmidt|19751224|Hauptstraße 5|Deutschland||||False|False"});
+    }
+
+    // A workbook's cells show in the preview as the sheet shows them, and a
+    // text field takes them so: dates in the program's form, whatever their
+    // number format, and whole numbers with the leading zeros of their
+    // format. A time of day, or a format that names a "day" in quotes, is
+    // no date.
+    void workbookCellsShowAsTheSheetShows_data()
+    {
+        QTest::addColumn<QString>("options"); // the workbook's, as a Python dict
+        QTest::addColumn<QString>("format");  // the cell's number format, as Python
+        QTest::addColumn<QString>("value");   // as Python
+        QTest::addColumn<QString>("shown");
+        const QString date = QStringLiteral("datetime.datetime(2004, 3, 5)");
+        QTest::newRow("day/month/year") << "{}"
+                                        << "'dd/mm/yyyy'" << date << "05/03/2004";
+        QTest::newRow("German long date with a locale") << "{}"
+                                                        << "'[$-407]d. mmmm yyyy;@'" << date << "05/03/2004";
+        QTest::newRow("built-in short date") << "{}"
+                                             << "14" << date << "05/03/2004";
+        QTest::newRow("date and time") << "{}"
+                                       << "'yyyy-mm-dd hh:mm'"
+                                       << "datetime.datetime(2004, 3, 5, 14, 30)"
+                                       << "05/03/2004";
+        QTest::newRow("1904 dates") << "{'date_1904': True}"
+                                    << "'dd/mm/yyyy'" << date << "05/03/2004";
+        QTest::newRow("time of day") << "{}"
+                                     << "'hh:mm'"
+                                     << "datetime.time(12, 0)"
+                                     << "0.5";
+        QTest::newRow("a day in quotes") << "{}"
+                                         << "'0 \"days\"'"
+                                         << "7"
+                                         << "7";
+        QTest::newRow("postcode with a leading zero") << "{}"
+                                                      << "'00000'"
+                                                      << "1067"
+                                                      << "01067";
+        QTest::newRow("whole number") << "{}"
+                                      << "'0'"
+                                      << "1067"
+                                      << "1067";
+    }
+    void workbookCellsShowAsTheSheetShows()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, format);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        TestEnv env;
+        const QString path = env.folder() + QStringLiteral("/cells.xlsx");
+        QVERIFY(RunPython(QStringLiteral(R"(
+import sys, datetime, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1], %1)
+ws = wb.add_worksheet()
+ws.write_row(0, 0, ['First name', 'Last name', 'Date of birth', 'Address', 'Country', 'Comments'])
+ws.write_row(1, 0, ['Ann', 'Bay'])
+ws.write_datetime(1, 2, datetime.datetime(1980, 3, 5), wb.add_format({'num_format': 'dd/mm/yyyy'}))
+ws.write_row(1, 3, ['Quay 2', 'Malta'])
+ws.write(1, 5, %2, wb.add_format({'num_format': %3}))
+wb.close()
+)")
+                              .arg(options, value, format),
+                          path));
+        MainWindow* main = env.startMainWindow();
+        frmImportStudents* window = openImport(main, path);
+        QVERIFY(window);
+        const QAbstractItemModel* preview =
+            findChildNamed<QTableView>(window, QStringLiteral("grdPreview"))->model();
+        QCOMPARE(preview->index(0, 2).data().toString(), QStringLiteral("05/03/1980"));
+        QCOMPARE(preview->index(0, 5).data().toString(), shown);
+
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(StoredStudents(*env.open()),
+                 QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||%1|False|False").arg(shown)});
     }
 
     // Files that cannot be read get a message; no window opens and nothing
@@ -509,6 +763,7 @@ wb.close()
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("guessedComments");
         QTest::addColumn<QStringList>("cards"); // the first and the last, the last column as comments
+        QTest::addColumn<QString>("closing");   // the closing message
 
         QStringList named{"(none)", "First name", "Last name", "Date of birth", "Address", "Country"};
         QStringList all = named;
@@ -525,7 +780,10 @@ wb.close()
                    "Likes wrecks\n"
             << all << "Notes"
             << QStringList{QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False"),
-                           QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False")};
+                           QStringLiteral("Ann|Bay|19800305|Quay 2|Malta|||Likes wrecks|False|False")}
+            << Counts(1, 0, 0) +
+                   "\n\n16,378 columns of the file were not imported; the first of them: \"C6\", \"C7\", "
+                   "\"C8\", \"C9\", \"C10\", \"C11\", \"C12\", \"C13\", \"C14\", \"C15\".";
         // Nothing in column C, and a value in the sheet's last column, XFD,
         // on every row but the heading's.
         QTest::newRow("workbook with a cell in column XFD")
@@ -544,7 +802,8 @@ wb.close()
             << "(none)"
             << QStringList{"S1|Diver|19800305|Quay 1|Malta|||note 1|False|False",
                            "S2000|Diver|19800305|Quay 2000|Malta|||note 2000|"
-                           "False|False"};
+                           "False|False"}
+            << Counts(2000, 0, 0);
     }
     void columnsWithTextAreOffered()
     {
@@ -553,6 +812,7 @@ wb.close()
         QFETCH(QStringList, choices);
         QFETCH(QString, guessedComments);
         QFETCH(QStringList, cards);
+        QFETCH(QString, closing);
         TestEnv env;
         const QString path = env.folder() + QLatin1Char('/') + name;
         if (name.endsWith(QLatin1String(".xlsx")))
@@ -580,6 +840,7 @@ wb.close()
         dialogs.button(QMessageBox::Ok);
         findChildNamed<QPushButton>(window, QStringLiteral("btnImport"))->click();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.seen().last().text, closing);
         const QStringList stored = StoredStudents(*env.open());
         QVERIFY(!stored.isEmpty());
         QCOMPARE((QStringList{stored.first(), stored.last()}), cards);

@@ -21,7 +21,7 @@
 
 namespace {
 // Reads a workbook back with an independent reader: every cell of the first
-// sheet with its value and format, and the column widths.
+// sheet with its value and format, the column widths, and how it prints.
 const char* const kReader = R"(
 import datetime, json, sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -37,7 +37,12 @@ for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=9):
                       'underline': c.font.u, 'format': c.number_format, 'align': c.alignment.horizontal})
     rows.append(cells)
 widths = {k: d.width for k, d in ws.column_dimensions.items()}
-print(json.dumps({'sheets': len(wb.worksheets), 'rows': rows, 'widths': widths}))
+p = ws.page_setup
+# A fitToWidth of 1 is the format's default, which a file may leave out.
+layout = [p.orientation, bool(ws.sheet_properties.pageSetUpPr.fitToPage),
+          p.fitToWidth if p.fitToWidth is not None else 1, p.fitToHeight, ws.print_title_rows,
+          ws.oddFooter.center.text]
+print(json.dumps({'sheets': len(wb.worksheets), 'rows': rows, 'widths': widths, 'print': layout}))
 )";
 
 QJsonObject ReadWorkbook(const QString& path)
@@ -319,9 +324,11 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("cancel") << QString() << QStringList{};
-        // Not even root may create files there.
+        // Not even root may create files there. Its top holds folders only,
+        // so the file dialog reads no file that blocks (/proc/kmsg does, for
+        // root).
         QTest::newRow("folder that cannot be written")
-            << QStringLiteral("/proc/ambrix-report.xlsx")
+            << QStringLiteral("/sys/ambrix-report.xlsx")
             << QStringList{QStringLiteral("Error saving, please make sure you do not have the file open!")};
     }
     void failedOrCancelledExportLeavesNoFile()
@@ -479,6 +486,22 @@ private slots:
     }
 
     // The workbook reaches its name in one step, or not at all.
+    // The sheet prints in landscape across one page, however many rows, with
+    // the heading row (not the title) on each page and the page number at
+    // the foot.
+    void workbookPrintsOnePageWide()
+    {
+        TestEnv env;
+        SignOffRow row;
+        row.dateKey = QStringLiteral("20040305");
+        row.firstName = QStringLiteral("Jane");
+        const QString path = env.folder() + QStringLiteral("/print.xlsx");
+        QCOMPARE(WriteCoursesCompletedWorkbook(path, QStringLiteral("range"), {row, row}),
+                 WorkbookResult::Saved);
+        QCOMPARE(ReadWorkbook(path)[QStringLiteral("print")].toArray(),
+                 QJsonArray({"landscape", true, 1, 0, "$4:$4", "&P / &N"}));
+    }
+
     void workbookReplacesItsTargetOnlyWhenComplete()
     {
         TestEnv env;

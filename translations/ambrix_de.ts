@@ -31,6 +31,14 @@
         <source>Texts longer than a workbook cell holds (%L1 characters) were shortened to fit, in %L2 cells; the first of them: %3.</source>
         <translation>Texte, die länger sind, als eine Zelle der Arbeitsmappe fasst (%L1 Zeichen), wurden passend gekürzt, in %L2 Zellen; die ersten davon: %3.</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
 </context>
 <context>
     <name>Background</name>
@@ -1380,6 +1388,42 @@ Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern
     <message>
         <source>The file "%1" cannot be read: line %2 has more than %L3 columns, the most a worksheet holds.</source>
         <translation>Die Datei „%1“ kann nicht gelesen werden: Zeile %2 hat mehr als %L3 Spalten; so viele fasst ein Arbeitsblatt höchstens.</translation>
+    </message>
+    <message>
+        <source>%1 (joined)</source>
+        <translation>%1 (zusammengesetzt)</translation>
+    </message>
+    <message>
+        <source>line break</source>
+        <translation>Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>space</source>
+        <translation>Leerzeichen</translation>
+    </message>
+    <message>
+        <source>Add another column to %1</source>
+        <translation>Weitere Spalte zu %1 hinzufügen</translation>
+    </message>
+    <message>
+        <source>What comes between the text before and this column's text</source>
+        <translation>Was zwischen dem Text davor und dem Text dieser Spalte steht</translation>
+    </message>
+    <message>
+        <source>Remove this column from %1</source>
+        <translation>Diese Spalte aus %1 entfernen</translation>
+    </message>
+    <message>
+        <source>"%1"</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>Columns of the file that were not imported: %1.</source>
+        <translation>Spalten der Datei, die nicht importiert wurden: %1.</translation>
+    </message>
+    <message>
+        <source>%L1 columns of the file were not imported; the first of them: %2.</source>
+        <translation>%L1 Spalten der Datei wurden nicht importiert; die ersten davon: %2.</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,9 @@ enum class Cell
 {
     Number, // a whole number (IDs)
     Text,
+    Note, // a text of any length, wrapped in a column of its own width
     Date, // a stored date key: a date cell, or the stored text when it is no date
+    Flag, // "True" or anything else, shown as the program shows it: Yes or No
 };
 
 struct SheetSpec
@@ -43,9 +45,9 @@ const SheetSpec kSheets[] = {
       {"Country", Cell::Text},
       {"Telephone", Cell::Text},
       {"Email", Cell::Text},
-      {"Comments", Cell::Text},
-      {"Medical", Cell::Text},
-      {"Insurance", Cell::Text}},
+      {"Comments", Cell::Note},
+      {"Medical", Cell::Flag},
+      {"Insurance", Cell::Flag}},
      "SELECT COUNT(*) FROM Students",
      "SELECT ID, First_Name, Last_Name, Date_of_Birth, Address, Country, Telephone, Email_address, Comments, "
      "Medical, Insurance FROM Students ORDER BY ID"},
@@ -90,6 +92,9 @@ const SheetSpec kSheets[] = {
 // The data rows a sheet holds below its header row; more continue on a
 // further sheet of the same name with a number.
 constexpr qint64 kRowsPerSheet = 1048576 - 1;
+// Notes wider than this (in pixels, some 55 characters) wrap instead of
+// widening their column.
+constexpr double kNoteWidth = 400.0;
 
 // A stored key of exactly eight digits that names a real day.
 QDate DateOfKey(const QString& key)
@@ -108,6 +113,9 @@ public:
         m_header = workbook_add_format(book);
         format_set_bold(m_header);
         m_date = AddDateFormat(book);
+        m_lines = AddLineFormats(book);
+        m_yes = QCoreApplication::translate("AllRecordsWorkbook", "Yes");
+        m_no = QCoreApplication::translate("AllRecordsWorkbook", "No");
     }
 
     bool ok() const { return m_ok; }
@@ -128,14 +136,18 @@ public:
                 return true;
             }
             const int columns = int(spec.columns.size());
-            SheetWriter out(sheet, m_meter, columns);
+            SheetWriter out(sheet, m_meter, columns, m_lines);
             QStringList headings;
             for (int c = 0; c < columns; ++c) {
                 headings << QString::fromLatin1(spec.columns[size_t(c)].first);
                 out.text(0, c, headings.constLast(), m_header, true);
+                if (spec.columns[size_t(c)].second == Cell::Note)
+                    out.wrapAt(c, kNoteWidth);
             }
             out.logShortened(m_shortened, name, headings);
             worksheet_freeze_panes(sheet, 1, 0);
+            if (!SetPrintLayout(sheet, 0))
+                m_ok = false;
             bool stopped = false;
             for (qint64 row = 1; more && row <= kRowsPerSheet; ++row, more = st.step()) {
                 if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total)) {
@@ -158,6 +170,11 @@ public:
 private:
     void writeCell(SheetWriter& out, Statement& st, int row, int c, Cell kind)
     {
+        // Only "True" is set, as the program reads it; the empty field too shows No.
+        if (kind == Cell::Flag) {
+            out.text(row, c, st.utf8(c) == QByteArrayView("True") ? m_yes : m_no);
+            return;
+        }
         if (st.isNull(c))
             return;
         if (kind == Cell::Number && sqlite3_column_type(st.handle(), c) == SQLITE_INTEGER) {
@@ -177,6 +194,9 @@ private:
     ShortenedCells* m_shortened;
     lxw_format* m_header = nullptr;
     lxw_format* m_date = nullptr;
+    LineFormats m_lines;
+    QString m_yes;
+    QString m_no;
     bool m_ok = true;
 };
 // The sentence the closing message adds when texts were shortened, naming

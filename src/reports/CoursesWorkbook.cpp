@@ -83,6 +83,7 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
     format_set_bold(header);
     format_set_underline(header, LXW_UNDERLINE_SINGLE);
     lxw_format* dateFormat = AddDateFormat(book);
+    const LineFormats lines = AddLineFormats(book);
 
     WidthMeter meter;
     bool filled = true;
@@ -96,9 +97,10 @@ WorkbookResult WriteCoursesCompletedWorkbook(const QString& path, const QString&
             workbook_close(book);
             return WorkbookResult::CannotCreate;
         }
-        SheetWriter out(sheet, meter, kColumnCount);
+        SheetWriter out(sheet, meter, kColumnCount, lines);
         bool titlesOk = true;
         WriteTitles(sheet, meter, rangeText, title, header, out, &titlesOk);
+        titlesOk = SetPrintLayout(sheet, kFirstDataRow - 1) && titlesOk;
         const qint64 end = std::min(total, done + kDataRowsPerSheet);
         for (int row = kFirstDataRow; done < end; ++done, ++row) {
             if (keepGoing && (done & 1023) == 0 && !keepGoing(done, total)) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -19,19 +20,22 @@ ImportFileError::ImportFileError(Kind kind, const QString& detail)
 {
 }
 
-void ImportRow::append(int column, QStringView text)
+void ImportRow::append(int column, QStringView text, bool date)
 {
     if (text.isEmpty())
         return;
     m_text += text;
-    m_cells.append({qint32(column), qint32(m_text.size())});
+    m_cells.append({qint32(column) | (date ? kDateBit : 0), qint32(m_text.size())});
 }
 
-QString ImportRow::value(int column) const
+QString ImportRow::value(int column, bool* date) const
 {
     const auto it = std::lower_bound(m_cells.cbegin(), m_cells.cend(), column,
-                                     [](const Cell& cell, int c) { return cell.column < c; });
-    if (it == m_cells.cend() || it->column != column)
+                                     [](const Cell& cell, int c) { return (cell.column & ~kDateBit) < c; });
+    const bool found = it != m_cells.cend() && (it->column & ~kDateBit) == column;
+    if (date)
+        *date = found && (it->column & kDateBit);
+    if (!found)
         return {};
     return textAt(int(it - m_cells.cbegin())).toString();
 }
@@ -586,6 +590,90 @@ QString NumberText(const QString& stored)
     return QString::number(d, 'g', 15);
 }
 
+// What a cell's number format makes of its number, as far as the import
+// cares: a date, or a whole number shown with leading zeros ("00000" keeps
+// the 0 of a postcode such as 01067), or the number as it is.
+struct NumberStyle
+{
+    bool date = false;
+    int digits = 0; // the least digits shown
+};
+
+NumberStyle StyleOfFormat(QStringView code)
+{
+    // The first section is the one for positive numbers. Quoted texts,
+    // escaped characters, the characters after '_' and '*' (spacing and
+    // fill), and [...] (colours, conditions, locales, elapsed hours) say
+    // nothing about what the number is.
+    QString plain;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
+            i = end < 0 ? code.size() : end;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i + 1);
+            i = end < 0 ? code.size() : end;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            break;
+        } else {
+            plain += c.toLower();
+        }
+    }
+    // A time of day alone (h, m, s) is no date.
+    if (plain.contains(QLatin1Char('d')) || plain.contains(QLatin1Char('y')))
+        return {true, 0};
+    if (plain.size() > 1 && plain.count(QLatin1Char('0')) == plain.size())
+        return {false, int(plain.size())};
+    return {};
+}
+
+NumberStyle BuiltInStyle(int id)
+{
+    // The built-in formats that show a date (those from 27 on are the East
+    // Asian ones); 18 to 21 and 45 to 47 show only a time.
+    const bool date = (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+    return {date, 0};
+}
+
+// The styles a cell's s attribute points to, in the order of the styles
+// part's cellXfs, with what each format makes of a number.
+QVector<NumberStyle> ReadNumberStyles(zip_t* zip, zip_int64_t index, const QString& name)
+{
+    // A sheet uses a few dozen; a part claiming more is not a spreadsheet's.
+    constexpr qsizetype kMaxStyles = 1 << 16;
+    QHash<int, QString> custom;
+    QVector<int> formats;
+    XmlPart part(zip, index, name, {});
+    bool inCellXfs = false;
+    for (auto t = part.next(); t != QXmlStreamReader::EndDocument; t = part.next()) {
+        const QStringView element = part.xml().name();
+        if (t == QXmlStreamReader::EndElement && element == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+            continue;
+        }
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = part.xml().attributes();
+        if (element == QLatin1String("numFmt") && custom.size() < kMaxStyles)
+            custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                          a.value(QLatin1String("formatCode")).left(256).toString());
+        else if (element == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (element == QLatin1String("xf") && inCellXfs && formats.size() < kMaxStyles)
+            formats << a.value(QLatin1String("numFmtId")).toInt();
+    }
+    QVector<NumberStyle> styles;
+    styles.reserve(formats.size());
+    for (int id : std::as_const(formats)) {
+        const auto code = custom.constFind(id);
+        styles << (code != custom.cend() ? StyleOfFormat(*code) : BuiltInStyle(id));
+    }
+    return styles;
+}
+
 ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoing)
 {
     int error = 0;
@@ -624,6 +712,7 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
 
     QString sheetPath;
     QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
+    QString stylesPath = QStringLiteral("xl/styles.xml");
     const zip_int64_t relsIndex = Locate(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (relsIndex >= 0) {
         XmlPart part(zip.get(), relsIndex, QStringLiteral("xl/_rels/workbook.xml.rels"), {});
@@ -637,6 +726,8 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                 sheetPath = target;
             else if (a.value(QLatin1String("Type")).endsWith(QLatin1String("/sharedStrings")))
                 stringsPath = target;
+            else if (a.value(QLatin1String("Type")).endsWith(QLatin1String("/styles")))
+                stylesPath = target;
         }
     }
     if (sheetPath.isEmpty())
@@ -663,11 +754,22 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
             return {};
     }
 
+    QVector<NumberStyle> styles;
+    const zip_int64_t stylesIndex = Locate(zip.get(), stylesPath);
+    if (stylesIndex >= 0)
+        styles = ReadNumberStyles(zip.get(), stylesIndex, stylesPath);
+
     TableBuilder builder(table);
     XmlPart sheet(zip.get(), sheetIndex, sheetPath, keepGoing);
     int rowNumber = 0;
     // The cells of one row as they come; only those with text are kept.
-    std::vector<std::pair<int, QString>> cells;
+    struct SheetCell
+    {
+        int column;
+        QString text;
+        bool date;
+    };
+    std::vector<SheetCell> cells;
     for (auto t = sheet.next(); t != QXmlStreamReader::EndDocument; t = sheet.next()) {
         if (t != QXmlStreamReader::StartElement || sheet.xml().name() != QLatin1String("row"))
             continue;
@@ -697,6 +799,8 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                                           .arg(rowNumber));
             ordered = ordered && col > previous;
             const QString type = a.value(QLatin1String("t")).toString();
+            const NumberStyle style = styles.value(a.value(QLatin1String("s")).toInt());
+            bool date = false;
             QString value;
             bool inlineText = false;
             for (auto v = sheet.next(); v != QXmlStreamReader::EndDocument; v = sheet.next()) {
@@ -729,25 +833,29 @@ ImportTable ReadXlsxFile(const QString& path, const ImportReadProgress& keepGoin
                                                                   : QStringLiteral("FALSE");
                 } else if (type.isEmpty() || type == QLatin1String("n")) {
                     value = NumberText(value);
+                    date = style.date && !value.isEmpty();
+                    if (style.digits > value.size() && !value.isEmpty() &&
+                        std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); }))
+                        value = value.rightJustified(style.digits, QLatin1Char('0'));
                 } else {
                     value = CellText(value); // a formula's text, or an error such as #N/A
                 }
             }
             if (value.size() > kMaxImportCellChars)
                 value.truncate(kMaxImportCellChars + 1);
-            cells.emplace_back(col, std::move(value));
+            cells.push_back({col, std::move(value), date});
         }
         // A cell given twice counts with its last value.
         if (!ordered) {
             std::stable_sort(cells.begin(), cells.end(),
-                             [](const auto& x, const auto& y) { return x.first < y.first; });
+                             [](const auto& x, const auto& y) { return x.column < y.column; });
             const auto kept = std::unique(cells.rbegin(), cells.rend(),
-                                          [](const auto& x, const auto& y) { return x.first == y.first; });
+                                          [](const auto& x, const auto& y) { return x.column == y.column; });
             cells.erase(cells.begin(), kept.base());
         }
         ImportRow row;
-        for (const auto& [c, value] : cells)
-            row.append(c, value);
+        for (const SheetCell& cell : cells)
+            row.append(cell.column, cell.text, cell.date);
         builder.add(std::move(row), rowNumber);
     }
     if (sheet.stopped())

@@ -26,19 +26,24 @@ class ImportRow
 {
 public:
     // Adds the text of a column right of every column added so far; an
-    // empty text is not stored.
-    void append(int column, QStringView text);
-    // The text in column, empty when the row holds none there.
-    QString value(int column) const;
+    // empty text is not stored. date marks a workbook's date cell, whose text
+    // is its date number.
+    void append(int column, QStringView text, bool date = false);
+    // The text in column, empty when the row holds none there; date, when
+    // given, tells whether it is a date cell.
+    QString value(int column, bool* date = nullptr) const;
     bool isEmpty() const { return m_cells.isEmpty(); }
     // The cells held, in column order: their count, columns and texts.
     int count() const { return int(m_cells.size()); }
-    int columnAt(int i) const { return m_cells.at(i).column; }
+    int columnAt(int i) const { return m_cells.at(i).column & ~kDateBit; }
     QStringView textAt(int i) const;
     // Gives back the room kept for growing once the row is complete.
     void squeeze();
 
 private:
+    // Set in a cell's column for a date cell: columns never come near it,
+    // and a flag of its own would make every cell a third larger.
+    static constexpr qint32 kDateBit = qint32(1) << 30;
     struct Cell
     {
         qint32 column;

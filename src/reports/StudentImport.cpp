@@ -36,7 +36,7 @@ const FieldInfo kFields[kImportFieldCount] = {
     {QT_TRANSLATE_NOOP("StudentImport", "Address"),
      "cmbAddress",
      true,
-     {"address", "streetaddress", "street", "adresse", "anschrift", "strasse", "postanschrift", "wohnort"}},
+     {"address", "streetaddress", "street", "adresse", "anschrift", "strasse", "postanschrift"}},
     {QT_TRANSLATE_NOOP("StudentImport", "Country"),
      "cmbCountry",
      true,
@@ -64,6 +64,12 @@ const FieldInfo kFields[kImportFieldCount] = {
      false,
      {"insurance", "insured", "versicherung", "versichert"}},
 };
+
+// The parts of an address that lists keep in columns of their own.
+const std::initializer_list<const char*> kHouseNumber = {"hausnummer", "hausnr", "housenumber", "houseno"};
+const std::initializer_list<const char*> kPostcode = {"plz",        "postleitzahl", "postcode",
+                                                      "postalcode", "zip",          "zipcode"};
+const std::initializer_list<const char*> kTown = {"ort", "stadt", "town", "city", "wohnort", "ortschaft"};
 
 // Why a text cannot go on the card as it is, or nothing: longer than a
 // workbook cell (the export could not give it back whole), or holding a
@@ -119,37 +125,109 @@ bool ImportFieldRequired(int field)
     return kFields[field].required;
 }
 
+bool ImportFieldJoins(int field)
+{
+    return field == FieldAddress || field == FieldComments;
+}
+
 ImportMapping GuessImportMapping(const QStringList& headers)
 {
-    ImportMapping mapping;
-    mapping.fill(-1);
     QStringList folded;
     for (const QString& h : headers)
         folded << Folded(h);
     QVector<bool> used(headers.size(), false);
-    // Exact names first, so that "Name" beside "First name" never takes the
-    // first name; then headers that begin with a name ("E-Mail privat").
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int f = 0; f < kImportFieldCount; ++f) {
-            if (mapping[f] >= 0)
-                continue;
-            for (const char* alias : kFields[f].aliases) {
-                const QLatin1String a(alias);
-                for (int c = 0; c < folded.size() && mapping[f] < 0; ++c) {
-                    if (used[c])
-                        continue;
-                    const bool hit = pass == 0 ? folded[c] == a : (a.size() >= 5 && folded[c].startsWith(a));
-                    if (hit) {
-                        mapping[f] = c;
-                        used[c] = true;
-                    }
+    // The first unused column named by one of the aliases, or -1. Exact names
+    // first, so that "Name" beside "First name" never takes the first name;
+    // then headers that begin with a name ("E-Mail privat").
+    auto take = [&folded, &used](std::initializer_list<const char*> aliases, int pass) {
+        for (const char* alias : aliases) {
+            const QLatin1String a(alias);
+            for (int c = 0; c < folded.size(); ++c) {
+                if (used[c])
+                    continue;
+                if (pass == 0 ? folded[c] == a : (a.size() >= 5 && folded[c].startsWith(a))) {
+                    used[c] = true;
+                    return c;
                 }
-                if (mapping[f] >= 0)
-                    break;
             }
         }
+        return -1;
+    };
+    std::array<int, kImportFieldCount> first;
+    first.fill(-1);
+    int house = -1, postcode = -1, town = -1;
+    const std::pair<int*, std::initializer_list<const char*>> parts[] = {
+        {&house, kHouseNumber}, {&postcode, kPostcode}, {&town, kTown}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int f = 0; f < kImportFieldCount; ++f)
+            if (first[f] < 0)
+                first[f] = take(kFields[f].aliases, pass);
+        for (const auto& [part, aliases] : parts)
+            if (*part < 0)
+                *part = take(aliases, pass);
     }
+
+    ImportMapping mapping;
+    for (int f = 0; f < kImportFieldCount; ++f)
+        if (first[f] >= 0)
+            mapping[f].append(ImportPart{first[f]});
+    // As a letter shows it: "Street 5", a line break, "Postcode Town". A
+    // house number alone is no address.
+    ImportSource& address = mapping[FieldAddress];
+    if (house >= 0 && !address.isEmpty())
+        address.append({house, ImportJoiner::Space});
+    if (postcode >= 0)
+        address.append({postcode, ImportJoiner::LineBreak});
+    if (town >= 0)
+        address.append({town, postcode >= 0 ? ImportJoiner::Space : ImportJoiner::LineBreak});
     return mapping;
+}
+
+QString ImportCellText(const ImportTable& table, const ImportRow& row, int column)
+{
+    bool date = false;
+    const QString text = row.value(column, &date);
+    if (date) {
+        if (const std::optional<QDate> day = ParseImportDate(text, table.dates1904))
+            return DateKeyToDisplay(DateKey(*day));
+    }
+    return text;
+}
+
+QString ImportFieldValue(const ImportTable& table, const ImportRow& row, const ImportSource& source)
+{
+    if (source.size() == 1)
+        return ImportCellText(table, row, source.first().column);
+    QString joined;
+    // Where columns are left out for being empty, the stronger of their
+    // joiners stays: a street and a town without a postcode still take two
+    // lines.
+    ImportJoiner joiner = ImportJoiner::Space;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (i > 0 && source.at(i).before == ImportJoiner::LineBreak)
+            joiner = ImportJoiner::LineBreak;
+        const QString text = ImportCellText(table, row, source.at(i).column).trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!joined.isEmpty())
+            joined += joiner == ImportJoiner::LineBreak ? QLatin1Char('\n') : QLatin1Char(' ');
+        joined += text;
+        joiner = ImportJoiner::Space;
+    }
+    return joined;
+}
+
+QVector<int> UnmappedImportColumns(const ImportTable& table, const ImportMapping& mapping)
+{
+    QSet<int> taken;
+    for (const ImportSource& source : mapping)
+        for (const ImportPart& part : source)
+            taken.insert(part.column);
+    QVector<int> left;
+    for (int column : table.columns)
+        if (!taken.contains(column))
+            left << column;
+    return left;
 }
 
 std::optional<QDate> ParseImportDate(const QString& text, bool dates1904)
@@ -228,8 +306,7 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         const ImportRow& row = table.rows.at(r);
         QString value[kImportFieldCount];
         for (int f = 0; f < kImportFieldCount; ++f)
-            if (mapping[f] >= 0)
-                value[f] = row.value(mapping[f]);
+            value[f] = ImportFieldValue(table, row, mapping[f]);
 
         // The entry form's checks; texts of spaces count as filled. A text
         // that cannot be taken is named for what it holds, not quoted.

@@ -37,12 +37,48 @@ QString ImportFieldControl(int field);
 // Fields the entry form will not save empty.
 bool ImportFieldRequired(int field);
 
-// For each field, the column of the table that feeds it, or -1.
-using ImportMapping = std::array<int, kImportFieldCount>;
+// Whether the field can be fed by several columns, joined: the address
+// (street, then postcode and town) and the comments.
+bool ImportFieldJoins(int field);
+// The most columns such a field takes.
+constexpr int kMaxJoinedColumns = 4;
+
+// What comes between a column's text and the texts before it.
+enum class ImportJoiner
+{
+    LineBreak,
+    Space,
+};
+
+struct ImportPart
+{
+    int column = -1;
+    ImportJoiner before = ImportJoiner::LineBreak; // not used for the first part
+};
+
+// The columns that feed a field, in the order they are joined; none when
+// the field stays empty.
+using ImportSource = QVector<ImportPart>;
+
+// For each field, the columns of the table that feed it.
+using ImportMapping = std::array<ImportSource, kImportFieldCount>;
 
 // Guesses the mapping from the header texts, in English and German; a
-// column feeds at most one field.
+// column feeds at most one field. An address kept in several columns
+// (street, house number, postcode, town) is joined as a letter shows it:
+// "Street 5", a line break, "Postcode Town".
 ImportMapping GuessImportMapping(const QStringList& headers);
+
+// A cell's text as the card or the preview gets it: a workbook's date cell
+// as the program shows dates, any other as it is.
+QString ImportCellText(const ImportTable& table, const ImportRow& row, int column);
+
+// The field's text from its columns in row. A single column's text is taken
+// as it is; several are trimmed and joined, leaving out the empty ones.
+QString ImportFieldValue(const ImportTable& table, const ImportRow& row, const ImportSource& source);
+
+// The table's columns that no field takes, ascending.
+QVector<int> UnmappedImportColumns(const ImportTable& table, const ImportMapping& mapping);
 
 // A date of birth as a spreadsheet writes it: dd/mm/yyyy (also with '.' or
 // '-'), yyyy-mm-dd, or a date number counted from 1900 (from 1904 when
@@ -65,7 +101,7 @@ struct ImportOutcome
     qint64 skipped = 0; // already in the records (or earlier in the file)
     QVector<RejectedRow> rejected;
     QVector<qint32> addedIds; // the rows added, in the file's order
-    bool cancelled = false; // nothing was written
+    bool cancelled = false;   // nothing was written
 };
 
 // Told how many rows are done; returns false to stop.

@@ -48,7 +48,29 @@ lxw_format* AddDateFormat(lxw_workbook* book)
     lxw_format* format = workbook_add_format(book);
     format_set_num_format(format, "Dd mmmm yyyy");
     format_set_align(format, LXW_ALIGN_LEFT);
+    // At the top of a row made taller for a text of several lines, as the
+    // row's other cells are.
+    format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
     return format;
+}
+
+LineFormats AddLineFormats(lxw_workbook* book)
+{
+    LineFormats formats;
+    formats.wrap = workbook_add_format(book);
+    format_set_text_wrap(formats.wrap);
+    format_set_align(formats.wrap, LXW_ALIGN_VERTICAL_TOP);
+    formats.row = workbook_add_format(book);
+    format_set_align(formats.row, LXW_ALIGN_VERTICAL_TOP);
+    return formats;
+}
+
+bool SetPrintLayout(lxw_worksheet* sheet, int headingRow)
+{
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    return worksheet_repeat_rows(sheet, lxw_row_t(headingRow), lxw_row_t(headingRow)) == LXW_NO_ERROR &&
+           worksheet_set_footer(sheet, "&C&P / &N") == LXW_NO_ERROR;
 }
 
 bool CannotReplace(int err)

@@ -140,15 +140,37 @@ inline bool SheetHoldsDate(const QDate& date)
     return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
 }
 
+// The formats a text of several lines needs: its cell's, which wraps, and
+// its row's, so that the row's other cells start at the top beside it.
+struct LineFormats
+{
+    lxw_format* wrap = nullptr;
+    lxw_format* row = nullptr;
+};
+LineFormats AddLineFormats(lxw_workbook* book);
+
+// Prints the sheet in landscape, one page wide and as many tall as it
+// takes, with the heading row on every page and "page / pages" at the foot.
+// False when the writer refused a setting.
+bool SetPrintLayout(lxw_worksheet* sheet, int headingRow);
+
 // Writes the cells of one worksheet and widens each column to its widest
-// cell; a cell of several lines counts by its longest line.
+// cell; a cell of several lines counts by its longest line. A text of
+// several lines, written without a format of its own, wraps, and its row
+// is as tall as its lines (the writer cannot fit rows itself).
 class SheetWriter
 {
 public:
-    SheetWriter(lxw_worksheet* sheet, WidthMeter& meter, int columns)
-        : m_sheet(sheet), m_meter(meter), m_widest(size_t(columns), 0.0)
+    SheetWriter(lxw_worksheet* sheet, WidthMeter& meter, int columns, const LineFormats& lines = {})
+        : m_sheet(sheet), m_meter(meter), m_widest(size_t(columns), 0.0), m_wrapAt(size_t(columns), 0.0),
+          m_lines(lines)
     {
     }
+
+    // Texts of the column wider than pixels wrap at that width, on as many
+    // lines as their words take, instead of widening the column: a long
+    // comment must not make the sheet too wide to print.
+    void wrapAt(int col, double pixels) { m_wrapAt[size_t(col)] = pixels; }
 
     // Notes every text that has to be shortened in log, as a cell of the
     // sheet named sheet, whose columns have the given headings.
@@ -161,30 +183,38 @@ public:
 
     void text(int row, int col, const QString& value, lxw_format* format = nullptr, bool bold = false)
     {
+        startRow(row);
+        const QStringView held = WorkbookCellText(value);
+        const int lines = fit(col, held, bold);
+        if (lines > 1 && !format)
+            format = m_lines.wrap;
+        m_rowLines = std::max(m_rowLines, lines);
         // Written as a string, never as a formula: a name may start with "=".
         track(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), CellUtf8(value).constData(),
                                      format));
-        const QStringView held = WorkbookCellText(value);
         if (held.size() < value.size() && m_log) {
             if (m_log->first.size() < ShortenedCells::kNamed)
                 m_log->first.append({m_sheetName, m_headings.value(col), row, col});
             ++m_log->count;
         }
-        fit(col, held.toString(), bold);
     }
     void date(int row, int col, const QDate& value, lxw_format* format)
     {
+        startRow(row);
         lxw_datetime dt = {value.year(), value.month(), value.day(), 0, 0, 0.0};
         track(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &dt, format));
         fit(col, DateShown(value), false);
     }
     void number(int row, int col, qint64 value)
     {
+        startRow(row);
         track(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), double(value), nullptr));
         fit(col, QString::number(value), false);
     }
+    // Once every row is written.
     void setWidths()
     {
+        finishRow();
         for (size_t c = 0; c < m_widest.size(); ++c)
             track(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_meter.widthFor(m_widest[c]),
                                        nullptr));
@@ -197,20 +227,71 @@ private:
         if (e != LXW_NO_ERROR)
             m_ok = false;
     }
-    void fit(int col, const QString& shown, bool bold)
+    // Widens the column for the text and returns the lines the cell shows.
+    int fit(int col, QStringView shown, bool bold)
     {
         double& widest = m_widest[size_t(col)];
-        if (shown.contains(QLatin1Char('\n'))) {
-            for (const QString& line : shown.split(QLatin1Char('\n')))
-                widest = std::max(widest, m_meter.pixels(line, bold));
-        } else {
-            widest = std::max(widest, m_meter.pixels(shown, bold));
+        const double wrap = m_wrapAt[size_t(col)];
+        int lines = 0;
+        for (QStringView line : shown.tokenize(QLatin1Char('\n'))) {
+            const double pixels = m_meter.pixels(line.toString(), bold);
+            if (wrap > 0 && pixels > wrap) {
+                widest = std::max(widest, wrap);
+                lines += wrappedLines(line, wrap, bold);
+            } else {
+                widest = std::max(widest, pixels);
+                ++lines;
+            }
         }
+        return std::max(lines, 1);
+    }
+    // The lines a text takes when wrapped at width: words go on while they
+    // fit, and a word wider than a line runs on over the next.
+    int wrappedLines(QStringView text, double width, bool bold)
+    {
+        const double space = m_meter.pixels(QStringLiteral(" "), bold);
+        int lines = 1;
+        double used = 0.0;
+        for (QStringView word : text.tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            double pixels = m_meter.pixels(word.toString(), bold);
+            if (used > 0.0 && used + space + pixels <= width) {
+                used += space + pixels;
+                continue;
+            }
+            if (used > 0.0)
+                ++lines;
+            for (; pixels > width; pixels -= width)
+                ++lines;
+            used = pixels;
+        }
+        return lines;
+    }
+    // A row's height is set while it is the row being written: the writer
+    // puts each row on disk as the next begins.
+    void startRow(int row)
+    {
+        if (row == m_row)
+            return;
+        finishRow();
+        m_row = row;
+    }
+    void finishRow()
+    {
+        // Calibri 11, the sheet's font, takes 15 points a line (the default
+        // row height); a row holds no more than 409 points.
+        if (m_rowLines > 1)
+            track(worksheet_set_row(m_sheet, lxw_row_t(m_row),
+                                    std::min(409.0, m_rowLines * LXW_DEF_ROW_HEIGHT), m_lines.row));
+        m_rowLines = 1;
     }
 
     lxw_worksheet* m_sheet;
     WidthMeter& m_meter;
     std::vector<double> m_widest;
+    std::vector<double> m_wrapAt; // 0: the column widens instead
+    LineFormats m_lines;
+    int m_row = -1;
+    int m_rowLines = 1;
     bool m_ok = true;
     ShortenedCells* m_log = nullptr;
     QString m_sheetName;
