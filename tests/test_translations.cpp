@@ -96,10 +96,10 @@ private slots:
         MainWindow* main = env.startMainWindow();
         const QList<QPair<const char*, QString>> menus = {
             {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},    {"mnuAdd", "Hinzufügen"},
-            {"mnuReports", "Berichte"}, {"mnuAboutMenu", "Hilfe"},
+            {"mnuReports", "Berichte"}, {"mnuWindow", "Fenster"},     {"mnuAboutMenu", "Hilfe"},
         };
         for (const auto& [name, title] : menus)
-            QCOMPARE(main->menuBar()->findChild<QMenu*>(name)->title(), title);
+            QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>(name)->title()), title);
         const QList<QPair<const char*, QString>> entries = {
             {"mnuBackup", "Datenbank sichern"},
             {"mnuRestore", "Sicherung wiederherstellen"},
@@ -112,11 +112,13 @@ private slots:
             {"mnuAddStudent", "Neuen Schüler hinzufügen"},
             {"mnuCompleted", "Abgeschlossene Kurse auflisten"},
             {"mnuEmail", "E-Mail-Liste exportieren"},
+            {"mnuCascade", "Überlappend"},
+            {"mnuTile", "Nebeneinander"},
             {"mnuHelp", "Hilfe"},
             {"mnuAbout", "Über"},
         };
         for (const auto& [name, text] : entries)
-            QCOMPARE(menuEntry(main, name)->text(), text);
+            QCOMPARE(shownCaption(menuEntry(main, name)->text()), text);
         QCOMPARE(main->statusPanel()->text(), QStringLiteral("Anzahl der Schüler in der Datenbank: 0 "));
     }
 
@@ -240,8 +242,8 @@ private slots:
         useGerman(env.folder());
         LoadTranslations(QLocale(QLocale::English, QLocale::UnitedKingdom));
         MainWindow* main = env.startMainWindow();
-        QCOMPARE(main->menuBar()->findChild<QMenu*>("mnuFile")->title(), QStringLiteral("File"));
-        QCOMPARE(menuEntry(main, "mnuBackup")->text(), QStringLiteral("Backup Database"));
+        QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>("mnuFile")->title()), QStringLiteral("File"));
+        QCOMPARE(shownCaption(menuEntry(main, "mnuBackup")->text()), QStringLiteral("Backup Database"));
     }
 };
 
