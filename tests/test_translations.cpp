@@ -122,6 +122,47 @@ private slots:
         QCOMPARE(main->statusPanel()->text(), QStringLiteral("Anzahl der Schüler in der Datenbank: 0 "));
     }
 
+    // Alt and a letter reach one menu of the bar, and a letter one entry of
+    // a menu, in either language.
+    void accessKeysDoNotClash_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+
+    void accessKeysDoNotClash()
+    {
+        QFETCH(bool, german);
+        TestEnv env;
+        if (german)
+            useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+        // Opened with child windows, so that the Window menu lists them too.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuCompleted")));
+        const auto checkUnique = [](const QList<QAction*>& actions, const QString& where) {
+            QHash<QString, QString> taken;
+            for (QAction* a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(a->text()).toString();
+                QVERIFY2(!key.isEmpty(), qPrintable(where + ": no access key in " + a->text()));
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(where + ": " + key + " in " + a->text() + " and " + taken.value(key)));
+                taken.insert(key, a->text());
+            }
+        };
+        checkUnique(main->menuBar()->actions(), QStringLiteral("menu bar"));
+        for (QAction* m : main->menuBar()->actions()) {
+            QMenu* menu = m->menu();
+            // Open, as the Window menu fills itself as it opens.
+            menu->popup(main->mapToGlobal(QPoint(0, 0)));
+            checkUnique(menu->actions(), menu->title());
+            menu->hide();
+        }
+    }
+
     void dialogsInGerman()
     {
         TestEnv env;

@@ -156,8 +156,6 @@ void MainWindow::updateWindowMenu()
     for (QMdiSubWindow* frame : m_mdi->subWindowList())
         if (frame->isVisible())
             shown << frame;
-    m_cascade->setEnabled(!shown.isEmpty());
-    m_tile->setEnabled(!shown.isEmpty());
     if (!shown.isEmpty())
         m_mnuWindow->addSeparator();
     QMdiSubWindow* active = m_mdi->activeSubWindow();
