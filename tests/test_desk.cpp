@@ -21,9 +21,9 @@
 #include "training/Course_Input.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -39,7 +39,8 @@ Q_DECLARE_METATYPE(std::function<QWidget*(TestEnv&, MainWindow*)>)
 Q_DECLARE_METATYPE(std::function<void(TestEnv&, MainWindow*)>)
 Q_DECLARE_METATYPE(std::function<bool(MainWindow*)>)
 
-#define VERIFY_DIALOGS(d) QVERIFY2((d).done(), qPrintable((d).failure() + " pending: " + QString::number((d).pending())))
+#define VERIFY_DIALOGS(d)                                                                                    \
+    QVERIFY2((d).done(), qPrintable((d).failure() + " pending: " + QString::number((d).pending())))
 
 namespace {
 QMdiSubWindow* frameOf(QWidget* window)
@@ -247,13 +248,27 @@ private slots:
         QTest::addColumn<QString>("window");
         // What the Close button leads to: the search again after the details view.
         QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("details view") << "" << "Student_view" << "Student_Search";
-        QTest::newRow("agencies") << "mnuAgencies" << "frmAgencies" << "";
-        QTest::newRow("courses") << "mnuCourses" << "frmCourses" << "";
-        QTest::newRow("instructors") << "mnuInstructors" << "frmInstructors" << "";
-        QTest::newRow("courses completed") << "mnuCompleted" << "frmCoursesCompleted" << "";
-        QTest::newRow("search") << "mnuSearch" << "Student_Search" << "";
-        QTest::newRow("course editor") << "" << "Course_Input" << "Student_view";
+        QTest::newRow("details view") << ""
+                                      << "Student_view"
+                                      << "Student_Search";
+        QTest::newRow("agencies") << "mnuAgencies"
+                                  << "frmAgencies"
+                                  << "";
+        QTest::newRow("courses") << "mnuCourses"
+                                 << "frmCourses"
+                                 << "";
+        QTest::newRow("instructors") << "mnuInstructors"
+                                     << "frmInstructors"
+                                     << "";
+        QTest::newRow("courses completed") << "mnuCompleted"
+                                           << "frmCoursesCompleted"
+                                           << "";
+        QTest::newRow("search") << "mnuSearch"
+                                << "Student_Search"
+                                << "";
+        QTest::newRow("course editor") << ""
+                                       << "Course_Input"
+                                       << "Student_view";
     }
 
     void escapeClosesTheWindow()
@@ -279,11 +294,12 @@ private slots:
         QVERIFY(w && w->isVisible());
         QWidget* focus = focusIn(main, w);
         QVERIFY2(focus, qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                                : QStringLiteral("no focus")));
+                                                               : QStringLiteral("no focus")));
         DialogDriver dialogs;
         QTest::keyClick(focus, Qt::Key_Escape);
         VERIFY_DIALOGS(dialogs);
-        QTRY_VERIFY(!main->findChild<ChildWindow*>(window) || !main->findChild<ChildWindow*>(window)->isVisible());
+        QTRY_VERIFY(!main->findChild<ChildWindow*>(window) ||
+                    !main->findChild<ChildWindow*>(window)->isVisible());
         if (!shownAfter.isEmpty()) {
             auto* after = main->findChild<ChildWindow*>(shownAfter);
             QVERIFY(after && after->isVisible());
@@ -326,14 +342,22 @@ private slots:
         QTest::addColumn<QString>("box"); // the editor's box that shows the row
         QTest::addColumn<bool>("select");
         QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("agency") << "mnuAgencies" << "lstAgencies" << "frmEditAgency" << "txtName" << true
-                                << Qt::Key_Return;
-        QTest::newRow("course") << "mnuCourses" << "lstCourses" << "frmEditCourse" << "txtName" << true
-                                << Qt::Key_Return;
-        QTest::newRow("instructor, Enter") << "mnuInstructors" << "lstInstructors" << "frmEditInstructor"
+        QTest::newRow("agency") << "mnuAgencies"
+                                << "lstAgencies"
+                                << "frmEditAgency"
+                                << "txtName" << true << Qt::Key_Return;
+        QTest::newRow("course") << "mnuCourses"
+                                << "lstCourses"
+                                << "frmEditCourse"
+                                << "txtName" << true << Qt::Key_Return;
+        QTest::newRow("instructor, Enter") << "mnuInstructors"
+                                           << "lstInstructors"
+                                           << "frmEditInstructor"
                                            << "txtName" << true << Qt::Key_Enter;
-        QTest::newRow("nothing selected") << "mnuAgencies" << "lstAgencies" << "" << "" << false
-                                          << Qt::Key_Return;
+        QTest::newRow("nothing selected") << "mnuAgencies"
+                                          << "lstAgencies"
+                                          << ""
+                                          << "" << false << Qt::Key_Return;
     }
 
     void returnOpensTheSelectedRow()
@@ -443,14 +467,14 @@ private slots:
             return list;
         };
 
-        QTest::newRow("Ctrl+F searches students")
-            << mainWindow << QKeySequence(QKeySequence::Find) << "" << QMessageBox::NoButton
-            << shown("Student_Search");
+        QTest::newRow("Ctrl+F searches students") << mainWindow << QKeySequence(QKeySequence::Find) << ""
+                                                  << QMessageBox::NoButton << shown("Student_Search");
         QTest::newRow("Ctrl+N adds a student") << mainWindow << QKeySequence(QKeySequence::New) << ""
                                                << QMessageBox::NoButton << shown("Student_Input");
         QTest::newRow("Ctrl+Q asks before quitting")
-            << mainWindow << QKeySequence(Qt::CTRL | Qt::Key_Q) << "Are you sure you wish to quit the program?"
-            << QMessageBox::No << Outcome([](TestEnv&, MainWindow* main) { QVERIFY(main->isVisible()); });
+            << mainWindow << QKeySequence(Qt::CTRL | Qt::Key_Q)
+            << "Are you sure you wish to quit the program?" << QMessageBox::No
+            << Outcome([](TestEnv&, MainWindow* main) { QVERIFY(main->isVisible()); });
         QTest::newRow("Ctrl+P prints the details")
             << Scene([](TestEnv&, MainWindow* main) -> QWidget* {
                    main->openStudentDetails(kJane);
@@ -468,7 +492,10 @@ private slots:
                    if (!QTest::qWaitFor([search] { return !search->searching(); }))
                        return nullptr;
                    auto db = env.open();
-                   seedStudent(*db, StudentSeed{QStringLiteral("Dan"), QStringLiteral("Brown")});
+                   StudentSeed dan;
+                   dan.first = QStringLiteral("Dan");
+                   dan.last = QStringLiteral("Brown");
+                   seedStudent(*db, dan);
                    return focusIn(main, search);
                })
             << QKeySequence(Qt::Key_F5) << "" << QMessageBox::NoButton
@@ -635,7 +662,7 @@ private slots:
             seedStudent(*db);
         }
         // Every kind remembers a folder of its own.
-        const QStringList kinds = {LastFolder::Photo,  LastFolder::Pdf,    LastFolder::Workbook,
+        const QStringList kinds = {LastFolder::Photo,     LastFolder::Pdf,    LastFolder::Workbook,
                                    LastFolder::EmailList, LastFolder::Import, LastFolder::BackgroundPicture};
         for (const QString& kind : kinds) {
             const QString folder = env.folder() + QLatin1Char('/') + QString(kind).replace(' ', '-');
@@ -672,7 +699,8 @@ private slots:
         const auto startFolder = [](MainWindow* main, const char* command) {
             DialogDriver dialogs;
             dialogs.cancelFile();
-            if (!triggerMenu(main, QLatin1String(command)) || !QTest::qWaitFor([&] { return dialogs.done(); }))
+            if (!triggerMenu(main, QLatin1String(command)) ||
+                !QTest::qWaitFor([&] { return dialogs.done(); }))
                 return QStringLiteral("no dialog");
             return dialogs.seen().first().directory;
         };

@@ -95,8 +95,8 @@ private slots:
         useGerman(env.folder());
         MainWindow* main = env.startMainWindow();
         const QList<QPair<const char*, QString>> menus = {
-            {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},    {"mnuAdd", "Hinzufügen"},
-            {"mnuReports", "Berichte"}, {"mnuWindow", "Fenster"},     {"mnuAboutMenu", "Hilfe"},
+            {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},   {"mnuAdd", "Hinzufügen"},
+            {"mnuReports", "Berichte"}, {"mnuWindow", "Fenster"}, {"mnuAboutMenu", "Hilfe"},
         };
         for (const auto& [name, title] : menus)
             QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>(name)->title()), title);
@@ -283,7 +283,8 @@ private slots:
         useGerman(env.folder());
         LoadTranslations(QLocale(QLocale::English, QLocale::UnitedKingdom));
         MainWindow* main = env.startMainWindow();
-        QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>("mnuFile")->title()), QStringLiteral("File"));
+        QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>("mnuFile")->title()),
+                 QStringLiteral("File"));
         QCOMPARE(shownCaption(menuEntry(main, "mnuBackup")->text()), QStringLiteral("Backup Database"));
     }
 };

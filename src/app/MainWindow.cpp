@@ -33,7 +33,7 @@
 namespace {
 MainWindow* g_main = nullptr;
 const QString kGeometryKey = QStringLiteral("main window geometry");
-}
+} // namespace
 
 MainWindow* MainWindow::instance()
 {
@@ -167,7 +167,8 @@ void MainWindow::updateWindowMenu()
         const QString caption = i < 9 ? tr("&%1 %2").arg(i + 1).arg(title) : title;
         QAction* entry = m_mnuWindow->addAction(caption);
         const QWidget* inner = frame->widget();
-        entry->setObjectName(QStringLiteral("mnuWindow_") + (inner ? inner->objectName() : frame->objectName()));
+        entry->setObjectName(QStringLiteral("mnuWindow_") +
+                             (inner ? inner->objectName() : frame->objectName()));
         entry->setCheckable(true);
         entry->setChecked(frame == active);
         connect(entry, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(frame)] {

@@ -24,14 +24,14 @@ struct FileDialogSetup
     // Filter in the form "Text Files (*.txt)|*.txt"; several pairs may follow.
     QString filter;
     QString startFolder; // empty: the folder of the last use
-    // A LastFolder key: the dialog starts in the folder this kind of file
-    // was last chosen in, in this run or an earlier one, and remembers the
-    // folder chosen now. Empty: no kind.
-    QString folderKey;
     bool save = false;   // the save form; otherwise the open form
     bool clearName = false;
     // The open form accepts names of files that do not exist.
     bool mustExist = false;
+    // A LastFolder key: the dialog starts in the folder this kind of file
+    // was last chosen in, in this run or an earlier one, and remembers the
+    // folder chosen now. Empty: no kind.
+    QString folderKey;
 };
 
 class CommonDialog

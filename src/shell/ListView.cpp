@@ -320,8 +320,8 @@ void ListView::columnHeaderClicked(int column)
         settings.beginGroup(sortSettingKey());
         settings.setValue(QStringLiteral("column"), m_sortColumn);
         settings.setValue(QStringLiteral("order"), m_sortOrder == Qt::DescendingOrder
-                                                        ? QStringLiteral("descending")
-                                                        : QStringLiteral("ascending"));
+                                                       ? QStringLiteral("descending")
+                                                       : QStringLiteral("ascending"));
     }
 }
 
