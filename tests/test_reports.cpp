@@ -315,9 +315,10 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("cancel") << QString() << QStringList{};
-        // Not even root may create files there.
+        // Not even root may create files there. Not /proc itself: a file
+        // dialog later shown on it reads /proc/kmsg, which blocks for root.
         QTest::newRow("folder that cannot be written")
-            << QStringLiteral("/proc/ambrix-report.xlsx")
+            << QStringLiteral("/proc/sys/ambrix-report.xlsx")
             << QStringList{QStringLiteral("Error saving, please make sure you do not have the file open!")};
     }
     void failedOrCancelledExportLeavesNoFile()
@@ -593,8 +594,9 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // Not even root can create a file there.
-        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
+        // Not even root can create a file there (and unlike /proc, a file
+        // dialog shown on it reads no file that blocks).
+        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/sys/list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
