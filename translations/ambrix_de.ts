@@ -414,6 +414,7 @@ Die Hilfeseite ist %1</translation>
     </message>
     <message>
         <source>&amp;%1 %2</source>
+        <extracomment>An entry of the Window menu: its number (the access key), then the window&apos;s title.</extracomment>
         <translation>&amp;%1 %2</translation>
     </message>
 </context>

@@ -164,6 +164,7 @@ void MainWindow::updateWindowMenu()
         QString title = frame->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         // The first nine are numbered, their number the access key.
+        //: An entry of the Window menu: its number (the access key), then the window's title.
         const QString caption = i < 9 ? tr("&%1 %2").arg(i + 1).arg(title) : title;
         QAction* entry = m_mnuWindow->addAction(caption);
         const QWidget* inner = frame->widget();
