@@ -49,15 +49,16 @@ private slots:
             {"View", {"Search Students", "View/Edit Instructors", "View/Edit Courses", "View/Edit Agencies"}},
             {"Add", {"Add New Student"}},
             {"Reports", {"List Courses Completed", "Export Email List", "Export All Records\u2026"}},
+            {"Window", {"Cascade", "Tile"}},
             {"Help", {"Help", "About"}},
         };
         const QList<QAction*> menus = main->menuBar()->actions();
         QCOMPARE(menus.size(), expected.size());
         for (int i = 0; i < menus.size(); ++i) {
-            QCOMPARE(menus.at(i)->text(), expected.at(i).first);
+            QCOMPARE(shownCaption(menus.at(i)->text()), expected.at(i).first);
             QStringList entries;
             for (QAction* a : menus.at(i)->menu()->actions())
-                entries << a->text();
+                entries << shownCaption(a->text());
             QCOMPARE(entries, expected.at(i).second);
         }
         for (const QString& name : kGated + kNeverGated)

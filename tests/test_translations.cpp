@@ -95,11 +95,11 @@ private slots:
         useGerman(env.folder());
         MainWindow* main = env.startMainWindow();
         const QList<QPair<const char*, QString>> menus = {
-            {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},    {"mnuAdd", "Hinzufügen"},
-            {"mnuReports", "Berichte"}, {"mnuAboutMenu", "Hilfe"},
+            {"mnuFile", "Datei"},       {"mnuView", "Ansicht"},   {"mnuAdd", "Hinzufügen"},
+            {"mnuReports", "Berichte"}, {"mnuWindow", "Fenster"}, {"mnuAboutMenu", "Hilfe"},
         };
         for (const auto& [name, title] : menus)
-            QCOMPARE(main->menuBar()->findChild<QMenu*>(name)->title(), title);
+            QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>(name)->title()), title);
         const QList<QPair<const char*, QString>> entries = {
             {"mnuBackup", "Datenbank sichern"},
             {"mnuRestore", "Sicherung wiederherstellen"},
@@ -112,12 +112,55 @@ private slots:
             {"mnuAddStudent", "Neuen Schüler hinzufügen"},
             {"mnuCompleted", "Abgeschlossene Kurse auflisten"},
             {"mnuEmail", "E-Mail-Liste exportieren"},
+            {"mnuCascade", "Überlappend"},
+            {"mnuTile", "Nebeneinander"},
             {"mnuHelp", "Hilfe"},
             {"mnuAbout", "Über"},
         };
         for (const auto& [name, text] : entries)
-            QCOMPARE(menuEntry(main, name)->text(), text);
+            QCOMPARE(shownCaption(menuEntry(main, name)->text()), text);
         QCOMPARE(main->statusPanel()->text(), QStringLiteral("Anzahl der Schüler in der Datenbank: 0 "));
+    }
+
+    // Alt and a letter reach one menu of the bar, and a letter one entry of
+    // a menu, in either language.
+    void accessKeysDoNotClash_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+
+    void accessKeysDoNotClash()
+    {
+        QFETCH(bool, german);
+        TestEnv env;
+        if (german)
+            useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+        // Opened with child windows, so that the Window menu lists them too.
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuCompleted")));
+        const auto checkUnique = [](const QList<QAction*>& actions, const QString& where) {
+            QHash<QString, QString> taken;
+            for (QAction* a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(a->text()).toString();
+                QVERIFY2(!key.isEmpty(), qPrintable(where + ": no access key in " + a->text()));
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(where + ": " + key + " in " + a->text() + " and " + taken.value(key)));
+                taken.insert(key, a->text());
+            }
+        };
+        checkUnique(main->menuBar()->actions(), QStringLiteral("menu bar"));
+        for (QAction* m : main->menuBar()->actions()) {
+            QMenu* menu = m->menu();
+            // Open, as the Window menu fills itself as it opens.
+            menu->popup(main->mapToGlobal(QPoint(0, 0)));
+            checkUnique(menu->actions(), menu->title());
+            menu->hide();
+        }
     }
 
     void dialogsInGerman()
@@ -240,8 +283,9 @@ private slots:
         useGerman(env.folder());
         LoadTranslations(QLocale(QLocale::English, QLocale::UnitedKingdom));
         MainWindow* main = env.startMainWindow();
-        QCOMPARE(main->menuBar()->findChild<QMenu*>("mnuFile")->title(), QStringLiteral("File"));
-        QCOMPARE(menuEntry(main, "mnuBackup")->text(), QStringLiteral("Backup Database"));
+        QCOMPARE(shownCaption(main->menuBar()->findChild<QMenu*>("mnuFile")->title()),
+                 QStringLiteral("File"));
+        QCOMPARE(shownCaption(menuEntry(main, "mnuBackup")->text()), QStringLiteral("Backup Database"));
     }
 };
 

@@ -333,74 +333,6 @@ Die Hilfeseite ist %1</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
-        <source>Backup Database</source>
-        <translation>Datenbank sichern</translation>
-    </message>
-    <message>
-        <source>Restore Backup</source>
-        <translation>Sicherung wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Set Background Image</source>
-        <translation>Hintergrundbild festlegen</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Ansicht</translation>
-    </message>
-    <message>
-        <source>Search Students</source>
-        <translation>Schüler suchen</translation>
-    </message>
-    <message>
-        <source>View/Edit Instructors</source>
-        <translation>Tauchlehrer anzeigen/bearbeiten</translation>
-    </message>
-    <message>
-        <source>View/Edit Courses</source>
-        <translation>Kurse anzeigen/bearbeiten</translation>
-    </message>
-    <message>
-        <source>View/Edit Agencies</source>
-        <translation>Verbände anzeigen/bearbeiten</translation>
-    </message>
-    <message>
-        <source>Add</source>
-        <translation>Hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add New Student</source>
-        <translation>Neuen Schüler hinzufügen</translation>
-    </message>
-    <message>
-        <source>Reports</source>
-        <translation>Berichte</translation>
-    </message>
-    <message>
-        <source>List Courses Completed</source>
-        <translation>Abgeschlossene Kurse auflisten</translation>
-    </message>
-    <message>
-        <source>Export Email List</source>
-        <translation>E-Mail-Liste exportieren</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
-    </message>
-    <message>
         <source>Total number of students in database: %1 </source>
         <translation>Anzahl der Schüler in der Datenbank: %1 </translation>
     </message>
@@ -413,12 +345,97 @@ Die Hilfeseite ist %1</translation>
         <translation>Programm beenden?</translation>
     </message>
     <message>
-        <source>Import Students…</source>
-        <translation>Schüler importieren…</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-        <source>Export All Records…</source>
-        <translation>Alle Daten exportieren…</translation>
+        <source>&amp;Backup Database</source>
+        <translation>Datenbank &amp;sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Restore Backup</source>
+        <translation>Sicherung &amp;wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Import Students…</source>
+        <translation>Schüler &amp;importieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Set Background Image</source>
+        <translation>&amp;Hintergrundbild festlegen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Search Students</source>
+        <translation>Schüler &amp;suchen</translation>
+    </message>
+    <message>
+        <source>View/Edit &amp;Instructors</source>
+        <translation>&amp;Tauchlehrer anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>View/Edit &amp;Courses</source>
+        <translation>&amp;Kurse anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>View/Edit &amp;Agencies</source>
+        <translation>&amp;Verbände anzeigen/bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>Hin&amp;zufügen</translation>
+    </message>
+    <message>
+        <source>Add &amp;New Student</source>
+        <translation>&amp;Neuen Schüler hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Reports</source>
+        <translation>&amp;Berichte</translation>
+    </message>
+    <message>
+        <source>&amp;List Courses Completed</source>
+        <translation>&amp;Abgeschlossene Kurse auflisten</translation>
+    </message>
+    <message>
+        <source>Export &amp;Email List</source>
+        <translation>&amp;E-Mail-Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Export &amp;All Records…</source>
+        <translation>Alle &amp;Daten exportieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Fenster</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>Ü&amp;berlappend</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Nebeneinander</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <extracomment>An entry of the Window menu: its number (the access key), then the window&apos;s title.</extracomment>
+        <translation>&amp;%1 %2</translation>
     </message>
 </context>
 <context>

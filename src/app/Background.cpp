@@ -112,6 +112,7 @@ void SetBackgroundImage(MainWindow* main)
     setup.filter =
         QCoreApplication::translate("Background", "Image Files (*.jpg *.bmp *.gif)|*.jpg;*.bmp;*.gif");
     setup.startFolder = appState().ProgramFolder;
+    setup.folderKey = LastFolder::BackgroundPicture;
     setup.mustExist = true;
     const QString path = main->commonDialog().run(main, setup);
     if (path.isEmpty())

@@ -21,15 +21,19 @@
 #include "training/Course_Input.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace {
 MainWindow* g_main = nullptr;
-}
+const QString kGeometryKey = QStringLiteral("main window geometry");
+} // namespace
 
 MainWindow* MainWindow::instance()
 {
@@ -82,43 +86,99 @@ QAction* MainWindow::addEntry(QMenu* menu, const char* name, const QString& capt
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(tr("File"));
+    // Access keys are '&' markers inside the captions' own words.
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* backup = addEntry(file, "mnuBackup", tr("Backup Database"), &MainWindow::backupDatabase);
-    QAction* restore = addEntry(file, "mnuRestore", tr("Restore Backup"), &MainWindow::restoreBackup);
-    addEntry(file, "mnuImportStudents", tr("Import Students…"), &MainWindow::importStudents);
-    addEntry(file, "mnuBGImage", tr("Set Background Image"), &MainWindow::setBackgroundImage);
-    addEntry(file, "mnuExit", tr("Exit"), &MainWindow::exitProgram);
+    QAction* backup = addEntry(file, "mnuBackup", tr("&Backup Database"), &MainWindow::backupDatabase);
+    QAction* restore = addEntry(file, "mnuRestore", tr("&Restore Backup"), &MainWindow::restoreBackup);
+    addEntry(file, "mnuImportStudents", tr("&Import Students…"), &MainWindow::importStudents);
+    addEntry(file, "mnuBGImage", tr("&Set Background Image"), &MainWindow::setBackgroundImage);
+    QAction* quit = addEntry(file, "mnuExit", tr("E&xit"), &MainWindow::exitProgram);
+    // Quit has no standard binding on every platform; Ctrl+Q is what users expect.
+    quit->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
 
-    QMenu* view = menuBar()->addMenu(tr("View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    QAction* search = addEntry(view, "mnuSearch", tr("Search Students"), &MainWindow::searchStudents);
+    QAction* search = addEntry(view, "mnuSearch", tr("&Search Students"), &MainWindow::searchStudents);
+    search->setShortcuts(StandardKeys(QKeySequence::Find));
     QAction* instructors =
-        addEntry(view, "mnuInstructors", tr("View/Edit Instructors"), &MainWindow::viewInstructors);
-    QAction* courses = addEntry(view, "mnuCourses", tr("View/Edit Courses"), &MainWindow::viewCourses);
-    addEntry(view, "mnuAgencies", tr("View/Edit Agencies"), &MainWindow::viewAgencies);
+        addEntry(view, "mnuInstructors", tr("View/Edit &Instructors"), &MainWindow::viewInstructors);
+    QAction* courses = addEntry(view, "mnuCourses", tr("View/Edit &Courses"), &MainWindow::viewCourses);
+    addEntry(view, "mnuAgencies", tr("View/Edit &Agencies"), &MainWindow::viewAgencies);
 
-    m_mnuAdd = menuBar()->addMenu(tr("Add"));
+    m_mnuAdd = menuBar()->addMenu(tr("&Add"));
     m_mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
     m_mnuAdd->menuAction()->setObjectName(QStringLiteral("mnuAddAction"));
     QAction* addStudent =
-        addEntry(m_mnuAdd, "mnuAddStudent", tr("Add New Student"), &MainWindow::addNewStudent);
+        addEntry(m_mnuAdd, "mnuAddStudent", tr("Add &New Student"), &MainWindow::addNewStudent);
+    addStudent->setShortcuts(StandardKeys(QKeySequence::New));
 
-    QMenu* reports = menuBar()->addMenu(tr("Reports"));
+    QMenu* reports = menuBar()->addMenu(tr("&Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addEntry(reports, "mnuCompleted", tr("List Courses Completed"), &MainWindow::listCoursesCompleted);
-    addEntry(reports, "mnuEmail", tr("Export Email List"), &MainWindow::exportEmailList);
-    addEntry(reports, "mnuExportAll", tr("Export All Records…"), &MainWindow::exportAllRecords);
+    addEntry(reports, "mnuCompleted", tr("&List Courses Completed"), &MainWindow::listCoursesCompleted);
+    addEntry(reports, "mnuEmail", tr("Export &Email List"), &MainWindow::exportEmailList);
+    addEntry(reports, "mnuExportAll", tr("Export &All Records…"), &MainWindow::exportAllRecords);
 
-    QMenu* help = menuBar()->addMenu(tr("Help"));
+    // A child window can end up behind another; this menu brings it back.
+    m_mnuWindow = menuBar()->addMenu(tr("&Window"));
+    m_mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    m_cascade = new QAction(tr("&Cascade"), this);
+    m_cascade->setObjectName(QStringLiteral("mnuCascade"));
+    connect(m_cascade, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    m_tile = new QAction(tr("&Tile"), this);
+    m_tile->setObjectName(QStringLiteral("mnuTile"));
+    connect(m_tile, &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    // Keeps the check on the active window for whoever looks without opening
+    // the menu. Queued: the entry that activated a window is still running.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateWindowMenu, Qt::QueuedConnection);
+    updateWindowMenu();
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuAboutMenu"));
-    QAction* helpEntry = addEntry(help, "mnuHelp", tr("Help"), &MainWindow::openHelp);
+    QAction* helpEntry = addEntry(help, "mnuHelp", tr("&Help"), &MainWindow::openHelp);
     // F1 anywhere in the main window, its child windows included.
     helpEntry->setShortcut(QKeySequence(Qt::Key_F1));
-    addEntry(help, "mnuAbout", tr("About"), &MainWindow::showAbout);
+    addEntry(help, "mnuAbout", tr("&About"), &MainWindow::showAbout);
 
     // The menu "Add" counts as one gated entry; its one entry goes with it.
     m_gated = {m_mnuAdd->menuAction(), addStudent, search, backup, restore, instructors, courses};
+}
+
+void MainWindow::updateWindowMenu()
+{
+    // Entries of windows that closed go; the Cascade and Tile actions belong
+    // to the main window and stay.
+    m_mnuWindow->clear();
+    m_mnuWindow->addAction(m_cascade);
+    m_mnuWindow->addAction(m_tile);
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* frame : m_mdi->subWindowList())
+        if (frame->isVisible())
+            shown << frame;
+    if (!shown.isEmpty())
+        m_mnuWindow->addSeparator();
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    for (int i = 0; i < shown.size(); ++i) {
+        QMdiSubWindow* frame = shown.at(i);
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine are numbered, their number the access key.
+        //: An entry of the Window menu: its number (the access key), then the window's title.
+        const QString caption = i < 9 ? tr("&%1 %2").arg(i + 1).arg(title) : title;
+        QAction* entry = m_mnuWindow->addAction(caption);
+        const QWidget* inner = frame->widget();
+        entry->setObjectName(QStringLiteral("mnuWindow_") +
+                             (inner ? inner->objectName() : frame->objectName()));
+        entry->setCheckable(true);
+        entry->setChecked(frame == active);
+        connect(entry, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(frame)] {
+            if (!frame)
+                return;
+            frame->raise();
+            m_mdi->setActiveSubWindow(frame);
+        });
+    }
 }
 
 void MainWindow::setWorkflowMenusEnabled(bool enabled)
@@ -206,6 +266,26 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         DrawBackgroundIfPending(this);
 }
 
+void MainWindow::showAsLastTime()
+{
+    const QByteArray geometry = QSettings().value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        show(); // maximised again if it was
+    else
+        showMaximized();
+}
+
+void MainWindow::rememberGeometry()
+{
+    QSettings().setValue(kGeometryKey, saveGeometry());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    rememberGeometry();
+    QMainWindow::closeEvent(event);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -260,8 +340,11 @@ void MainWindow::setBackgroundImage()
 
 void MainWindow::exitProgram()
 {
-    if (Msg::Ask(this, tr("Are you sure you wish to quit the program?"), tr("Quit Program?")))
+    if (Msg::Ask(this, tr("Are you sure you wish to quit the program?"), tr("Quit Program?"))) {
+        // Nothing closes on the way out, so the close event will not save it.
+        rememberGeometry();
         QCoreApplication::exit(0); // at once: no window's unload step runs
+    }
 }
 
 void MainWindow::searchStudents()

@@ -49,13 +49,21 @@ public:
     // Centres a child frame on the main window's work area.
     void centreChild(QWidget* frame);
 
+    // Shows the window where and as large as it was when it last closed;
+    // maximised when nothing is remembered.
+    void showAsLastTime();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
     QAction* addEntry(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
+    // The Window menu lists the child windows shown now.
+    void updateWindowMenu();
+    void rememberGeometry();
 
     // Menu commands.
     void backupDatabase();
@@ -79,5 +87,8 @@ private:
     CommonDialog m_dialog;
     QHash<const QMetaObject*, QPointer<ChildFrame>> m_frames;
     QMenu* m_mnuAdd = nullptr;
+    QMenu* m_mnuWindow = nullptr;
+    QAction* m_cascade = nullptr;
+    QAction* m_tile = nullptr;
     QList<QAction*> m_gated;
 };

@@ -43,7 +43,9 @@ MainWindow* ShowMainWindow()
     if (!main) {
         main = new MainWindow();
         main->setAttribute(Qt::WA_DeleteOnClose);
+        main->showAsLastTime();
+    } else {
+        main->show();
     }
-    main->showMaximized();
     return main;
 }

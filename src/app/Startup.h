@@ -6,6 +6,7 @@ class MainWindow;
 // Returns false when the program cannot start.
 bool StartAmbrix();
 
-// Shows the main window maximised, creating it (its load step runs) when it
-// does not exist yet.
+// Shows the main window, creating it (its load step runs) when it does not
+// exist yet; a new one takes the place and size it had when it last closed,
+// or starts maximised.
 MainWindow* ShowMainWindow();

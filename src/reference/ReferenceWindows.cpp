@@ -98,13 +98,13 @@ ReferenceList::ReferenceList(const ReferenceKind& kind, QWidget* parent) : Child
     connect(m_cmdAdd, &QPushButton::clicked, this, &ReferenceList::cmdAddClicked);
     connect(m_cmdDelete, &QPushButton::clicked, this, &ReferenceList::cmdDeleteClicked);
     connect(m_cmdClose, &QPushButton::clicked, this, &ReferenceList::cmdCloseClicked);
-    // A double-click on a row edits it.
-    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid())
-            return;
-        m_list->setSelected(index.row(), true);
-        cmdEditClicked();
+    // A double-click or Return on a row edits it; Delete deletes the selected rows.
+    connect(m_list, &ListView::rowActivated, this, [this](int row) {
+        m_list->setSelected(row, true);
+        m_cmdEdit->click();
     });
+    connect(m_list, &ListView::deletePressed, m_cmdDelete, &QPushButton::click);
+    setCloseButton(m_cmdClose);
 }
 
 void ReferenceList::load()

@@ -263,6 +263,7 @@ void ExportAllRecords(QWidget* parent)
         choice.title = QCoreApplication::translate("AllRecordsWorkbook", "Export All Records");
         choice.filter = QCoreApplication::translate("AllRecordsWorkbook", "Excel Files (*.xlsx)|*.xlsx");
         choice.extension = QStringLiteral("xlsx");
+        choice.folderKey = LastFolder::Workbook;
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;

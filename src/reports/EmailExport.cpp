@@ -18,6 +18,7 @@ void ExportEmailList(QWidget* parent)
         choice.title = QCoreApplication::translate("EmailExport", "Export Email List");
         choice.filter = QCoreApplication::translate("EmailExport", "Text Files (*.txt)|*.txt");
         choice.openForm = true;
+        choice.folderKey = LastFolder::EmailList;
         const QString path = ChooseOutputFile(parent, SharedFileDialog(), choice);
         if (path.isEmpty())
             return;

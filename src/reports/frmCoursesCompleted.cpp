@@ -62,6 +62,7 @@ frmCoursesCompleted::frmCoursesCompleted(QWidget* parent) : ChildWindow(parent)
     setDesignSize(6300, 4320);
     connect(btnExport, &QPushButton::clicked, this, &frmCoursesCompleted::btnExport_Click);
     connect(btnClose, &QPushButton::clicked, this, &frmCoursesCompleted::btnClose_Click);
+    setCloseButton(btnClose);
 }
 
 void frmCoursesCompleted::load()
@@ -89,6 +90,7 @@ void frmCoursesCompleted::btnExport_Click()
         choice.filter = tr("Excel Files (*.xlsx)|*.xlsx");
         // Spreadsheet programs know a workbook by its extension.
         choice.extension = QStringLiteral("xlsx");
+        choice.folderKey = LastFolder::Workbook;
         const QString path = ChooseOutputFile(this, CommonDialog1, choice);
         if (path.isEmpty())
             return;

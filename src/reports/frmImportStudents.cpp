@@ -226,6 +226,7 @@ void ImportStudentsFromFile(QWidget* parent)
             "Student lists (*.csv, *.txt, *.xlsx)|*.csv;*.txt;*.xlsx|All Files (*.*)|*.*");
         setup.mustExist = true;
         setup.clearName = true;
+        setup.folderKey = LastFolder::Import;
         const QString path = ChooseOtherThanRecordStore(
             parent, SharedFileDialog(), setup,
             QCoreApplication::translate(
@@ -439,6 +440,8 @@ void frmImportStudents::btnImport_Click()
             choice.filter = QCoreApplication::translate("frmImportStudents", "Text Files (*.txt)|*.txt");
             choice.extension = QStringLiteral("txt");
             choice.askBeforeReplace = true;
+            // Beside the file it is about.
+            choice.folderKey = LastFolder::Import;
             const QString path = ChooseOutputFile(this, SharedFileDialog(), choice);
             QString error;
             if (!path.isEmpty() && !WriteRejectedRows(path, m_path, result.rejected, &error))

@@ -2,11 +2,20 @@
 #include "shell/Guard.h"
 #include "shell/Twips.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QStyle>
+
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (!fallback.isEmpty() && !keys.contains(fallback))
+        keys.append(fallback);
+    return keys;
+}
 
 ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent) {}
 
@@ -27,12 +36,37 @@ void ChildWindow::keyPressEvent(QKeyEvent* event)
             target->click();
         return;
     }
-    if (plain && event->key() == Qt::Key_Escape && m_cancel) {
+    if (plain && event->key() == Qt::Key_Escape) {
+        escapePressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChildWindow::escapePressed()
+{
+    if (m_cancel) {
+        // Same route as a click, questions included.
         if (m_cancel->isEnabled())
             m_cancel->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (QWidget* frame = parentWidget(); frame && frame->windowType() == Qt::SubWindow)
+        frame->close();
+}
+
+void ChildWindow::bindKey(QKeySequence::StandardKey key, QPushButton* button, const QKeySequence& fallback)
+{
+    auto* action = new QAction(this);
+    action->setShortcuts(StandardKeys(key, fallback));
+    // Inside a child window of the multiple-document area, a window shortcut
+    // only fires while the focus is in that window.
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    });
 }
 
 void ChildWindow::setDesignSize(int widthTwips, int heightTwips)
@@ -67,6 +101,20 @@ void ChildFrame::fitToWindow()
     m_window->setFixedSize(inner);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(size()));
+}
+
+void ChildFrame::keyPressEvent(QKeyEvent* event)
+{
+    // Moving or sizing the frame by keyboard takes Escape first (to end it).
+    QMdiSubWindow::keyPressEvent(event);
+    if (event->isAccepted())
+        return;
+    // Otherwise the frame has the focus because nothing inside the window
+    // can take it.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        m_window->escapePressed();
+    }
 }
 
 void ChildFrame::closeEvent(QCloseEvent* event)

@@ -3,10 +3,15 @@
 // first shown (its load step runs once) and unloaded when it closes by any
 // route, its close box included (its unload step runs, then it is destroyed).
 
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QWidget>
 
 class QPushButton;
+
+// The platform's bindings of a standard key, and fallback where the platform
+// has none or another (Quit has no binding on some platforms).
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback = {});
 
 class ChildWindow : public QWidget
 {
@@ -29,6 +34,15 @@ public:
     // cancel, wherever the focus is in the window, unless the focused control
     // uses the key itself (a line break in a multi-line box).
     void setDialogButtons(QPushButton* ok, QPushButton* cancel);
+    // Windows without an ok button: Escape presses close. A window that names
+    // no button closes on Escape as its close box closes it.
+    void setCloseButton(QPushButton* close) { m_cancel = close; }
+    // Escape, from wherever it reached the window or its frame.
+    void escapePressed();
+
+    // A key that presses a button while the focus is in this window, e.g.
+    // Print for a print button (see StandardKeys).
+    void bindKey(QKeySequence::StandardKey key, QPushButton* button, const QKeySequence& fallback = {});
 
     // Set while the load step asked the window to stay hidden.
     bool hiddenDuringLoad() const { return m_hiddenDuringLoad; }
@@ -56,6 +70,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ChildWindow* m_window;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 QStringList CommonDialog::qtFilters(const QString& filter)
 {
@@ -32,7 +33,13 @@ QString CommonDialog::run(QWidget* parent, const FileDialogSetup& setup)
     const QStringList filters = qtFilters(setup.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    const QString folder = !setup.startFolder.isEmpty() ? setup.startFolder : m_folder;
+    QString folder = !setup.startFolder.isEmpty() ? setup.startFolder : m_folder;
+    if (!setup.folderKey.isEmpty()) {
+        // A folder removed since then is passed over.
+        const QString remembered = QSettings().value(setup.folderKey).toString();
+        if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+            folder = remembered;
+    }
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     if (!setup.clearName && !m_name.isEmpty())
@@ -47,5 +54,7 @@ QString CommonDialog::run(QWidget* parent, const FileDialogSetup& setup)
     const QFileInfo info(chosen);
     m_folder = info.absolutePath();
     m_name = info.fileName();
+    if (!setup.folderKey.isEmpty())
+        QSettings().setValue(setup.folderKey, m_folder);
     return chosen;
 }

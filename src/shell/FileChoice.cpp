@@ -33,6 +33,7 @@ QString ChooseOutputFile(QWidget* parent, CommonDialog& dialog, const OutputChoi
     setup.title = choice.title;
     setup.filter = choice.filter;
     setup.startFolder = choice.startFolder;
+    setup.folderKey = choice.folderKey;
     setup.save = !choice.openForm;
     // The dialog remembers the last name chosen in any command; offered
     // again here it would be written over without a thought.

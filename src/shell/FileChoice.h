@@ -22,6 +22,7 @@ struct OutputChoice
     QString title;
     QString filter;        // as FileDialogSetup::filter
     QString startFolder;   // empty: the folder of the dialog's last use
+    QString folderKey;     // as FileDialogSetup::folderKey
     bool openForm = false; // the open form of the dialog instead of the save form
     QString extension;     // added, after a dot, to a chosen name that has none
     bool askBeforeReplace = false;

@@ -5,6 +5,9 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,16 +157,58 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), m_model(new ListModel(t
         if (idx.isValid())
             emit rowClicked(idx.row());
     });
-    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& idx) {
+    // Return is handled in keyPressEvent: "activated" would also come for a
+    // current row that is not selected, and with a single click on some styles.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
         if (idx.isValid())
             emit rowActivated(idx.row());
     });
 }
 
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool open = plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    const bool remove = event->matches(QKeySequence::Delete);
+    // A list that nobody opens or deletes from leaves the key to its window
+    // (Return may mean OK there).
+    if ((open && isSignalConnected(QMetaMethod::fromSignal(&ListView::rowActivated))) ||
+        (remove && isSignalConnected(QMetaMethod::fromSignal(&ListView::deletePressed)))) {
+        if (const int row = selectedRow(); row >= 0) {
+            event->accept();
+            if (open)
+                emit rowActivated(row);
+            else
+                emit deletePressed(row);
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+QString ListView::sortSettingKey() const
+{
+    return QStringLiteral("list sort/") + objectName();
+}
+
 void ListView::addColumn(const QString& title, int widthTwips, bool isDate)
 {
     m_model->addColumn(title, isDate);
-    setColumnWidthTwips(m_model->columnCount() - 1, widthTwips);
+    const int column = m_model->columnCount() - 1;
+    setColumnWidthTwips(column, widthTwips);
+    if (!m_sorted && !objectName().isEmpty()) {
+        QSettings settings;
+        settings.beginGroup(sortSettingKey());
+        bool ok = false;
+        if (settings.value(QStringLiteral("column")).toInt(&ok) == column && ok) {
+            m_sortColumn = column;
+            m_sortOrder = settings.value(QStringLiteral("order")).toString() == QLatin1String("descending")
+                              ? Qt::DescendingOrder
+                              : Qt::AscendingOrder;
+            m_sorted = true;
+            applySort();
+        }
+    }
 }
 
 void ListView::setColumnWidthTwips(int column, int widthTwips)
@@ -270,6 +315,14 @@ void ListView::columnHeaderClicked(int column)
     }
     m_sorted = true;
     applySort();
+    if (!objectName().isEmpty()) {
+        QSettings settings;
+        settings.beginGroup(sortSettingKey());
+        settings.setValue(QStringLiteral("column"), m_sortColumn);
+        settings.setValue(QStringLiteral("order"), m_sortOrder == Qt::DescendingOrder
+                                                       ? QStringLiteral("descending")
+                                                       : QStringLiteral("ascending"));
+    }
 }
 
 void ListView::applySort()

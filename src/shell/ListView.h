@@ -3,6 +3,9 @@
 // three sub-items; selection; sorting by a header click (the same column flips
 // the order, another column sorts ascending). Model-based, so that it stays
 // quick with a hundred thousand rows. Row positions count from 0.
+//
+// A list with an object name remembers its sort between runs (in the
+// settings, under that name) and takes it up again as its columns are added.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -87,11 +90,17 @@ public:
 
 signals:
     void rowClicked(int row);
-    // A double-click on a row, or Return on the current row.
+    // A double-click on a row, or Return (Enter) on the selected row.
     void rowActivated(int row);
+    // The Delete key on the selected row.
+    void deletePressed(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applySort();
+    QString sortSettingKey() const;
     ListModel* m_model;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

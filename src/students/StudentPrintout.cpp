@@ -446,6 +446,7 @@ QString choosePdfFile(QWidget* parent)
     choice.title = QCoreApplication::translate("StudentPrintout", "Save Student Record");
     choice.filter = QCoreApplication::translate("StudentPrintout", "PDF Files (*.pdf)|*.pdf");
     choice.extension = QStringLiteral("pdf");
+    choice.folderKey = LastFolder::Pdf;
     // The shared file dialog does not ask before overwriting.
     choice.askBeforeReplace = true;
     return ChooseOutputFile(parent, SharedFileDialog(), choice);

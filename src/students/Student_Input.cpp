@@ -252,6 +252,7 @@ void Student_Input::uploadClicked()
         setup.title = tr("Upload Photo");
         setup.filter = tr("Image files (*.jpg, *.jpeg, *.gif, *.png, *.bmp)|*.jpg;*.jpeg;*.gif;*.png;*.bmp");
         setup.mustExist = true;
+        setup.folderKey = LastFolder::Photo;
         const QString path = CommonDialog1.run(this, setup);
         if (path.isEmpty())
             return;

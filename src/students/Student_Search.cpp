@@ -84,6 +84,9 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
     connect(searchList, &ListView::rowClicked, this, &Student_Search::searchListItemClick);
     connect(btnViewStudent, &QPushButton::clicked, this, &Student_Search::viewStudentClicked);
     connect(btnClose, &QPushButton::clicked, this, &Student_Search::closeClicked);
+    setCloseButton(btnClose);
+    // F5 searches again, as in other programs' lists.
+    bindKey(QKeySequence::Refresh, Command1, QKeySequence(Qt::Key_F5));
 }
 
 void Student_Search::load()

@@ -164,6 +164,8 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     connect(btnDelete, &QPushButton::clicked, this, &Student_view::deleteClicked);
     connect(btnPrint, &QPushButton::clicked, this, &Student_view::printClicked);
     connect(Command1, &QPushButton::clicked, this, &Student_view::closeClicked);
+    setCloseButton(Command1);
+    bindKey(QKeySequence::Print, btnPrint);
 }
 
 void Student_view::load()

@@ -129,6 +129,8 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
     connect(Command1, &QPushButton::clicked, this, &Course_Input::Command1_Click);
     connect(btnDelete, &QPushButton::clicked, this, &Course_Input::btnDelete_Click);
     connect(Command2, &QPushButton::clicked, this, &Course_Input::Command2_Click);
+    connect(courseList, &ListView::deletePressed, btnDelete, &QPushButton::click);
+    setCloseButton(Command2);
 }
 
 void Course_Input::load()

@@ -49,6 +49,17 @@ MainWindow* TestEnv::startMainWindow()
     return m_main;
 }
 
+QString shownCaption(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 QAction* menuEntry(MainWindow* main, const QString& name)
 {
     return main ? main->findChild<QAction*>(name) : nullptr;

@@ -42,6 +42,9 @@ template <class T> T* findChildNamed(const QObject* root, const QString& name)
     return root ? root->findChild<T*>(name) : nullptr;
 }
 
+// A caption as shown: access-key markers gone, "&&" a plain "&".
+QString shownCaption(const QString& text);
+
 // A menu entry of the main window by object name.
 QAction* menuEntry(MainWindow* main, const QString& name);
 // Triggers a menu entry; fails (returns false) when it is disabled or missing.
