@@ -1,10 +1,13 @@
 #include "shell/ListView.h"
+#include "shell/ScreenDates.h"
 #include "shell/Twips.h"
 #include "store/Pattern.h"
 
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,10 +82,10 @@ void ListModel::appendRows(QVector<ListRow>&& rows)
 }
 
 namespace {
-// "dd/mm/yyyy" as yyyymmdd, so that text order is date order.
+// "dd/mm/yyyy" (or "dd.mm.yyyy") as yyyymmdd, so that text order is date order.
 QString dateSortKey(const QString& shown)
 {
-    const QStringList p = shown.split(QLatin1Char('/'));
+    const QStringList p = SplitScreenDate(shown);
     if (p.size() != 3)
         return shown;
     return p.at(2).rightJustified(4, QLatin1Char('0')) + p.at(1).rightJustified(2, QLatin1Char('0')) +
@@ -166,14 +169,50 @@ void ListView::addColumn(const QString& title, int widthTwips, bool isDate)
     setColumnWidthTwips(m_model->columnCount() - 1, widthTwips);
 }
 
+namespace {
+// The width a column needs in the fonts the view has now: its heading with
+// room for the sort arrow (shown or not, so that a click does not cut the
+// heading), and for a date column a whole date.
+int fittingWidth(const QTreeView* view, int column, bool isDate)
+{
+    const QHeaderView* header = view->header();
+    int width = header->sectionSizeHint(column);
+    if (!header->isSortIndicatorShown()) {
+        // What the style adds for the arrow: the section's height and a margin.
+        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        width += header->fontMetrics().height() + 3 * margin;
+    }
+    if (isDate) {
+        // The cell's text margins as the item views draw them.
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        width = std::max(width,
+                         view->fontMetrics().horizontalAdvance(DateKeyToScreen(QStringLiteral("00000000"))) +
+                             2 * margin + 2);
+    }
+    return width;
+}
+} // namespace
+
 void ListView::setColumnWidthTwips(int column, int widthTwips)
 {
     if (widthTwips == 0) {
         setColumnHidden(column, true);
     } else {
         setColumnHidden(column, false);
-        setColumnWidth(column, widthTwips < 0 ? header()->defaultSectionSize() : TwipsToPixels(widthTwips));
+        // The designed width is the least: it was chosen for a smaller font.
+        const int designed = widthTwips < 0 ? header()->defaultSectionSize() : TwipsToPixels(widthTwips);
+        setColumnWidth(column, std::max(designed, fittingWidth(this, column, m_model->isDateColumn(column))));
     }
+    updateGeometry(); // the size hint follows the columns
+}
+
+QSize ListView::sizeHint() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return QTreeView::sizeHint().expandedTo(QSize(width, 0));
 }
 
 void ListView::setMultiSelect(bool multi)
