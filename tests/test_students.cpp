@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 // Every expected dialog came and nothing else did.
 #define VERIFY_DIALOGS(d) QVERIFY2((d).done(), qPrintable((d).failure()))
@@ -164,6 +165,30 @@ QString statusText(MainWindow* main)
 QImage shownPhoto(QWidget* w)
 {
     return findChildNamed<QLabel>(w, QStringLiteral("photo"))->pixmap().toImage();
+}
+
+// Every row text the list ever showed, in the order they were listed.
+QStringList* recordListed(ListView* list, QObject* context)
+{
+    auto* listed = new QStringList;
+    QObject::connect(context, &QObject::destroyed, [listed] { delete listed; });
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, context,
+                     [list, listed](const QModelIndex&, int first, int last) {
+                         for (int i = first; i <= last; ++i)
+                             *listed << list->text(i);
+                     });
+    return listed;
+}
+
+StudentCard card(const QString& first, const QString& last)
+{
+    StudentCard c;
+    c.firstName = first;
+    c.lastName = last;
+    c.dateOfBirth = QStringLiteral("19900101");
+    c.address = QStringLiteral("1 Pier");
+    c.country = QStringLiteral("Malta");
+    return c;
 }
 } // namespace
 
@@ -394,6 +419,170 @@ private slots:
         QVERIFY(!main->isShown<Student_Search>());
         QCOMPARE(main->findWindow<Student_view>()->parentWidget()->windowTitle(),
                  QStringLiteral("Viewing Details for Jane Smith"));
+    }
+
+    // Typing searches once the typing pauses, without a click; the keys of
+    // one go make one search.
+    void typingSearches()
+    {
+        TestEnv env;
+        seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+        auto* count = findChildNamed<QLabel>(w, QStringLiteral("lblCount"));
+        QVERIFY(count);
+        // Nothing asked yet: no rows and no word about them.
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(count->text(), QString());
+
+        QSignalSpy started(w, &Student_Search::searchStarted);
+        QSignalSpy finished(w, &Student_Search::searchFinished);
+        auto* last = findChildNamed<QLineEdit>(w, QStringLiteral("last_name"));
+        last->setFocus();
+        QTest::keyClicks(last, QStringLiteral("Smi"));
+        QVERIFY(w->searching());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(column(list, 0), QStringList{"Smith"});
+        QCOMPARE(count->text(), QStringLiteral("1 student"));
+
+        // Rubbing the letters out is a change too: empty boxes list everyone.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(last, Qt::Key_Backspace);
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(column(list, 0), (QStringList{"Smith", "Brown"}));
+        VERIFY_DIALOGS(dialogs);
+    }
+
+    // A search asked for while another still reads: only the newer one's
+    // rows are ever listed.
+    void aNewerSearchSupersedesOneStillReading_data()
+    {
+        QTest::addColumn<QString>("how"); // how the second search is asked for
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("Search clicked") << "click";
+        QTest::newRow("Return") << "return";
+    }
+    void aNewerSearchSupersedesOneStillReading()
+    {
+        QFETCH(QString, how);
+        TestEnv env;
+        seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+        auto* last = findChildNamed<QLineEdit>(w, QStringLiteral("last_name"));
+        QObject context;
+        const QStringList* listed = recordListed(list, &context);
+        QSignalSpy finished(w, &Student_Search::searchFinished);
+        // The second question comes the moment the first search has begun
+        // reading, before its rows can arrive.
+        bool asked = false;
+        connect(w, &Student_Search::searchStarted, &context, [&] {
+            if (std::exchange(asked, true))
+                return;
+            last->selectAll();
+            QTest::keyClicks(last, QStringLiteral("Brown"));
+            if (how == QLatin1String("click"))
+                button(w, "Command1")->click();
+            else if (how == QLatin1String("return"))
+                QTest::keyClick(last, Qt::Key_Return);
+        });
+        last->setFocus();
+        QTest::keyClicks(last, QStringLiteral("Smith"));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(asked);
+        QVERIFY(!w->searching());
+        QCOMPARE(*listed, QStringList{"Brown"});
+        QCOMPARE(column(list, 0), QStringList{"Brown"});
+    }
+
+    void countLineNamesTheStudentsFound_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << "zzz" << 0 << "No students found";
+        QTest::newRow("one") << "Lee" << 1 << "1 student";
+        QTest::newRow("several") << "" << 3 << "3 students";
+    }
+    void countLineNamesTheStudentsFound()
+    {
+        QFETCH(QString, last);
+        QFETCH(int, rows);
+        QFETCH(QString, line);
+        TestEnv env;
+        for (const char* name : {"Smith", "Brown", "Lee"})
+            seed(env, seedNamed(QStringLiteral("Ann"), QLatin1String(name)));
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        search(w, QString(), last);
+        QCOMPARE(searchList(w)->count(), rows);
+        QCOMPARE(labelText(w, "lblCount"), line);
+        if (rows == 0)
+            saveScreenshot(w->parentWidget(), QStringLiteral("search-none"));
+    }
+
+    // Students added, rewritten or deleted while the search is open show at
+    // once, in one new search however many were announced; the chosen
+    // student stays chosen.
+    void searchFollowsChangesMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("listed"); // last names, in store order
+        QTest::newRow("added") << "add" << QStringList{"Smith", "Brown", "Bell"};
+        QTest::newRow("rewritten") << "rewrite" << QStringList{"Smith", "Black"};
+        QTest::newRow("deleted") << "delete" << QStringList{"Smith"};
+        QStringList many{"Smith", "Brown"};
+        for (int i = 0; i < 20; ++i)
+            many << QStringLiteral("Reef%1").arg(i);
+        QTest::newRow("twenty added at once") << "add many" << many;
+    }
+    void searchFollowsChangesMadeElsewhere()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, listed);
+        TestEnv env;
+        const qint32 jane = seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+
+        // Before any search the list stays as it opened, empty.
+        DeleteStudent(AddStudent(card(QStringLiteral("Tim"), QStringLiteral("Gone")), std::nullopt));
+        QVERIFY(!w->searching());
+        QCOMPARE(list->count(), 0);
+
+        search(w, QString(), QString());
+        list->setSelected(0, true);
+        QSignalSpy started(w, &Student_Search::searchStarted);
+        if (change == QLatin1String("add")) {
+            AddStudent(card(QStringLiteral("Bea"), QStringLiteral("Bell")), std::nullopt);
+        } else if (change == QLatin1String("rewrite")) {
+            StudentCard c = *LoadStudent(dan);
+            c.lastName = QStringLiteral("Black");
+            QCOMPARE(SaveStudent(dan, c.stamp, c, std::nullopt), CardSave::Saved);
+        } else if (change == QLatin1String("delete")) {
+            DeleteStudent(dan);
+        } else {
+            for (int i = 0; i < 20; ++i)
+                AddStudent(card(QStringLiteral("Al"), QStringLiteral("Reef%1").arg(i)), std::nullopt);
+        }
+        QVERIFY(w->searching());
+        QTRY_VERIFY(!w->searching());
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(column(list, 0), listed);
+        QCOMPARE(labelText(w, "lblCount"), listed.size() == 1 ? QStringLiteral("1 student")
+                                                              : QStringLiteral("%1 students").arg(listed.size()));
+        QCOMPARE(list->id(list->selectedRow()), jane);
+        VERIFY_DIALOGS(dialogs);
     }
 
     // ------------------------------------------------------------ entry form
