@@ -3,6 +3,7 @@
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
 #include "reference/frmAgencies.h"
+#include "reference/frmInstructors.h"
 #include "shell/ListView.h"
 #include "store/AppState.h"
 #include "students/FieldFileTransfer.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -694,6 +696,52 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(), stored);
     }
 
+    // A whole date typed into the day box, with either separator, fills the
+    // three boxes; what is no date stays in the day box for the check.
+    void wholeDateTypedInTheDayBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused as no date
+        QTest::newRow("dots") << "13.12.1978"
+                              << "19781213";
+        QTest::newRow("slashes") << "13/12/1978"
+                                 << "19781213";
+        QTest::newRow("one-digit day and month") << "5.3.1980"
+                                                 << "19800305";
+        QTest::newRow("leading zeros") << "05/03/1980"
+                                       << "19800305";
+        QTest::newRow("no such month") << "13.13.1978"
+                                       << "";
+        QTest::newRow("no such day") << "31/04/1990"
+                                     << "";
+        QTest::newRow("separators mixed") << "13.12/1978"
+                                          << "";
+    }
+    void wholeDateTypedInTheDayBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        fillForm(w, FormInput());
+        auto* day = findChildNamed<QComboBox>(w, QStringLiteral("dobday"));
+        day->lineEdit()->selectAll();
+        QTest::keyClicks(day->lineEdit(), typed);
+        DialogDriver dialogs;
+        if (stored.isEmpty())
+            dialogs.button(QMessageBox::Ok);
+        button(w, "btnSave")->click();
+        VERIFY_DIALOGS(dialogs);
+        auto db = env.open();
+        if (stored.isEmpty()) {
+            QCOMPARE(dialogs.seen().first().text, QStringLiteral("You have entered an incorrect date!"));
+            QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
+            return;
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(), stored);
+    }
+
     void newStudentIsSavedAndTheCourseEditorOpens()
     {
         TestEnv env;
@@ -1356,6 +1404,97 @@ private slots:
         QVERIFY(!main->isShown<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
         QCOMPARE(main->findWindow<Student_Search>(), search);
+    }
+
+    // The link reads on the scheme's background: it is painted in the
+    // palette's link colour, not a fixed blue.
+    void emailLinkTakesTheSchemesLinkColour()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, QColor(120, 180, 255));
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        TestEnv env;
+        const qint32 id = seed(env);
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, id);
+        saveScreenshot(w->parentWidget(), QStringLiteral("view-dark"));
+        const QImage link = findChildNamed<QLabel>(w, QStringLiteral("Email"))->grab().toImage();
+        int linkColoured = 0;
+        for (int y = 0; y < link.height(); ++y)
+            for (int x = 0; x < link.width(); ++x) {
+                const QColor c = link.pixelColor(x, y);
+                QVERIFY2(c != QColor(0, 0, 192), "the fixed blue is still painted");
+                linkColoured += c == QColor(120, 180, 255);
+            }
+        // The underline at least is drawn in the link colour.
+        QVERIFY2(linkColoured > 20, qPrintable(QString::number(linkColoured)));
+    }
+
+    // A larger font shows whole headings, with room for the sort arrow, and
+    // whole dates; the windows grow to show all the columns.
+    void listColumnsFitALargerFont_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("dateColumn"); // -1 for none
+        QTest::newRow("search") << "search" << 2;
+        QTest::newRow("course editor") << "courses" << 3;
+        QTest::newRow("instructors") << "instructors" << -1;
+    }
+    void listColumnsFitALargerFont()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, dateColumn);
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        TestEnv env;
+        const qint32 id = seed(env);
+        {
+            auto db = env.open();
+            const qint32 agency = seedAgency(*db, QStringLiteral("Coral"));
+            const qint32 instructor =
+                seedInstructor(*db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), agency);
+            seedSignOff(*db, id, seedCourse(*db, QStringLiteral("Rescue"), agency), instructor, 20041230);
+        }
+        MainWindow* main = env.startMainWindow();
+        ListView* list = nullptr;
+        if (window == QLatin1String("search")) {
+            Student_Search* w = openSearch(main);
+            search(w, QString(), QString());
+            list = searchList(w);
+        } else if (window == QLatin1String("courses")) {
+            main->openCourseEditor(StudentRef{id, QStringLiteral("Jane Smith")}, false);
+            list = findChildNamed<ListView>(main->findWindow<Course_Input>(), QStringLiteral("courseList"));
+        } else {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuInstructors")));
+            list = findChildNamed<ListView>(main->findWindow<frmInstructors>(), QStringLiteral("lstInstructors"));
+        }
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        saveScreenshot(list->window(), QStringLiteral("list-14pt-%1").arg(window));
+        // A sorted list shows the arrow in its heading.
+        list->columnHeaderClicked(0);
+        QHeaderView* header = list->header();
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(list->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(title));
+            columns += list->columnWidth(c);
+        }
+        // What the view's own items need (public on the base class only).
+        const QAbstractItemView* items = list;
+        if (dateColumn >= 0)
+            QVERIFY2(list->columnWidth(dateColumn) >= items->sizeHintForColumn(dateColumn),
+                     qPrintable(list->subItem(0, dateColumn)));
+        QVERIFY(list->viewport()->width() >= columns);
     }
 
     void emailLinkOpensTheMailProgram()

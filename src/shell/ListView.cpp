@@ -171,17 +171,16 @@ void ListView::addColumn(const QString& title, int widthTwips, bool isDate)
 
 namespace {
 // The width a column needs in the fonts the view has now: its heading with
-// room for the sort arrow (shown or not, so that a click does not cut the
+// room for the sort arrow (shown or not yet, so that a click does not cut the
 // heading), and for a date column a whole date.
-int fittingWidth(const QTreeView* view, int column, bool isDate)
+int fittingWidth(QTreeView* view, int column, bool isDate)
 {
-    const QHeaderView* header = view->header();
+    QHeaderView* header = view->header();
+    // The header measures the arrow only while it shows one.
+    const bool arrow = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     int width = header->sectionSizeHint(column);
-    if (!header->isSortIndicatorShown()) {
-        // What the style adds for the arrow: the section's height and a margin.
-        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        width += header->fontMetrics().height() + 3 * margin;
-    }
+    header->setSortIndicatorShown(arrow);
     if (isDate) {
         // The cell's text margins as the item views draw them.
         const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
