@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 // Every expected dialog came and nothing else did.
@@ -581,8 +582,9 @@ private slots:
         QTRY_VERIFY(!w->searching());
         QCOMPARE(started.count(), 1);
         QCOMPARE(column(list, 0), listed);
-        QCOMPARE(labelText(w, "lblCount"), listed.size() == 1 ? QStringLiteral("1 student")
-                                                              : QStringLiteral("%1 students").arg(listed.size()));
+        QCOMPARE(labelText(w, "lblCount"), listed.size() == 1
+                                               ? QStringLiteral("1 student")
+                                               : QStringLiteral("%1 students").arg(listed.size()));
         QCOMPARE(list->id(list->selectedRow()), jane);
         VERIFY_DIALOGS(dialogs);
     }
@@ -1473,7 +1475,8 @@ private slots:
             list = findChildNamed<ListView>(main->findWindow<Course_Input>(), QStringLiteral("courseList"));
         } else {
             QVERIFY(triggerMenu(main, QStringLiteral("mnuInstructors")));
-            list = findChildNamed<ListView>(main->findWindow<frmInstructors>(), QStringLiteral("lstInstructors"));
+            list = findChildNamed<ListView>(main->findWindow<frmInstructors>(),
+                                            QStringLiteral("lstInstructors"));
         }
         QVERIFY(list);
         QCOMPARE(list->count(), 1);
