@@ -338,9 +338,11 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("cancel") << QString() << QStringList{};
-        // Not even root may create files there.
+        // Not even root may create files there. Not /proc: the file dialog
+        // reads the files it lists to tell their type, and as root it would
+        // wait on /proc/kmsg for the kernel's next message.
         QTest::newRow("folder that cannot be written")
-            << QStringLiteral("/proc/ambrix-report.xlsx")
+            << QStringLiteral("/sys/ambrix-report.xlsx")
             << QStringList{QStringLiteral("Error saving, please make sure you do not have the file open!")};
     }
     void failedOrCancelledExportLeavesNoFile()
@@ -616,8 +618,9 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // Not even root can create a file there.
-        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
+        // Not even root can create a file there (and, unlike in /proc, the
+        // file dialog finds no file there whose reading waits).
+        QTest::newRow("file that cannot be created") << QStringLiteral("/sys/list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
