@@ -4,13 +4,17 @@
 #include "helpers/TestEnv.h"
 #include "reports/StudentImport.h"
 #include "reports/frmImportStudents.h"
+#include "shell/ListView.h"
+#include "students/Student_Search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QToolButton>
@@ -384,6 +388,38 @@ wb.close()
         QCOMPARE(countRows(*db, QStringLiteral("Students")), 10000);
         QCOMPARE(StoredStudents(*db).last(),
                  QStringLiteral("First9999|Last9999|19190404|9999 Reef Road|Malta|9999|||False|False"));
+    }
+
+    // An import announces each student it adds; a search open meanwhile
+    // lists them all at once, with one new search.
+    void anOpenSearchListsTheImportedStudents()
+    {
+        TestEnv env;
+        seedStudent(*env.open()); // Jane Smith
+        const QString path = env.folder() + QStringLiteral("/divers.csv");
+        WriteBytes(path, "First name,Last name,Date of birth,Address,Country\n"
+                         "Bob,Diver,01/01/1990,Pier 1,Malta\n"
+                         "Sue,Shore,02/02/1992,Pier 2,Gozo\n"
+                         "Ned,Sand,03/03/1993,Pier 3,Malta\n");
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuSearch")));
+        auto* search = main->findWindow<Student_Search>();
+        findChildNamed<QLineEdit>(search, QStringLiteral("last_name"))->setText(QStringLiteral("s"));
+        findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
+        auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
+        QCOMPARE(list->count(), 1);
+
+        QSignalSpy started(search, &Student_Search::searchStarted);
+        QCOMPARE(importAll(main, path), Counts(3, 0, 0));
+        QTRY_VERIFY(!search->searching());
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->text(i);
+        QCOMPARE(listed, (QStringList{"Smith", "Shore", "Sand"}));
+        QCOMPARE(findChildNamed<QLabel>(search, QStringLiteral("lblCount"))->text(),
+                 QStringLiteral("3 students"));
+        QCOMPARE(started.count(), 1);
     }
 
     // The window shows the file's columns beside the card's fields; a field

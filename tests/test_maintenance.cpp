@@ -370,6 +370,36 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("Total number of students in database: 2 "));
     }
 
+    // A search left loaded when it was closed follows a restore, so that it
+    // shows the restored students when it comes back without a new search
+    // (as it does when a chosen student has gone).
+    void aLoadedSearchFollowsARestore()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QString backup =
+            MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuSearch")));
+        auto* search = main->findWindow<Student_Search>();
+        findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
+        auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
+        QCOMPARE(list->subItem(0, 1), QStringLiteral("Jane"));
+        findChildNamed<QPushButton>(search, QStringLiteral("btnClose"))->click();
+
+        DialogDriver dialogs;
+        dialogs.file(backup).button(QMessageBox::Yes);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(main->showWindow<Student_Search>(), search);
+        QTRY_VERIFY(!search->searching());
+        QStringList firstNames;
+        for (int i = 0; i < list->count(); ++i)
+            firstNames << list->subItem(i, 1);
+        QCOMPARE(firstNames, QStringList{"Olga"});
+    }
+
     void restoreRefusesWhatIsNotABackup_data()
     {
         QTest::addColumn<QString>("kind");

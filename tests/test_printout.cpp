@@ -4,15 +4,18 @@
 // and the photo (pdftoppm). Positions are compared in twips.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "shell/ScreenDates.h"
 #include "store/AppState.h"
 #include "students/StudentPrintout.h"
 #include "students/Student_view.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 namespace {
@@ -600,6 +603,27 @@ private slots:
                     xs += int(w.text.size());
             QCOMPARE(xs, 150);
         }
+    }
+
+    // The view of a German program shows 05.03.1980; the printed record
+    // keeps its own 05/03/1980.
+    void printedDateKeepsItsFormWhenTheViewShowsAGermanOne()
+    {
+        SetScreenLanguage(QLocale::German);
+        const auto english = qScopeGuard([] { SetScreenLanguage(QLocale::English); });
+        Fixture f;
+        f.main->openStudentDetails(StudentRef{f.student, QStringLiteral("Jane Smith")});
+        auto* view = f.main->findWindow<Student_view>();
+        QCOMPARE(findChildNamed<QLabel>(view, QStringLiteral("Date_of_Birth"))->text(),
+                 QStringLiteral("05.03.1980"));
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes).file(f.pdfPath()).button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(view, QStringLiteral("btnPrint"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        const Page p = readWords(f.pdfPath()).value(0);
+        QVERIFY(p.find(QStringLiteral("Date")));
+        QCOMPARE(p.lineOf(*p.find(QStringLiteral("Date"))),
+                 (QStringList{"Date", "of", "Birth", "05/03/1980"}));
     }
 
     void printDetailsPrintsWhatTheViewShows()

@@ -3,6 +3,7 @@
 #include "helpers/TestEnv.h"
 #include "reports/CoursesWorkbook.h"
 #include "reports/frmCoursesCompleted.h"
+#include "shell/ScreenDates.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 
 #include <csignal>
 #include <QRawFont>
+#include <QScopeGuard>
 
 namespace {
 // Reads a workbook back with an independent reader: every cell of the first
@@ -269,6 +271,27 @@ private slots:
         // over the empty cells instead of widening column A.
         QVERIFY(Width(book, QStringLiteral("A")) >= 12);
         QVERIFY(Width(book, QStringLiteral("A")) < 30);
+    }
+
+    // The windows of a German program write 01.03.2004; the workbook keeps
+    // its own forms of the range and the dates.
+    void workbookKeepsItsDatesWhenTheWindowsShowGermanOnes()
+    {
+        SetScreenLanguage(QLocale::German);
+        const auto english = qScopeGuard([] { SetScreenLanguage(QLocale::English); });
+        TestEnv env;
+        auto db = env.open();
+        const School s = SeedSchool(*db);
+        seedSignOff(*db, s.jane, s.openWater, s.ann, 20040305);
+        MainWindow* main = env.startMainWindow();
+        frmCoursesCompleted* report = openReport(main);
+        const QString path = env.folder() + QStringLiteral("/march.xlsx");
+        QCOMPARE(exportTo(report, QDate(2004, 3, 1), QDate(2004, 3, 31), 0, path).size(), 2);
+        const QJsonObject book = ReadWorkbook(path);
+        QCOMPARE(Cell(book, 2, 1)[QStringLiteral("value")].toString(),
+                 QStringLiteral("Courses From: 01/03/2004 To: 31/03/2004"));
+        QCOMPARE(DataDates(book), QStringList{"2004-03-05"});
+        QCOMPARE(Cell(book, 5, 1)[QStringLiteral("format")].toString(), QStringLiteral("Dd mmmm yyyy"));
     }
 
     void rangeAndInstructorChooseTheRows_data()

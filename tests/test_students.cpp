@@ -3,6 +3,7 @@
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
 #include "reference/frmAgencies.h"
+#include "reference/frmInstructors.h"
 #include "shell/ListView.h"
 #include "store/AppState.h"
 #include "students/FieldFileTransfer.h"
@@ -16,11 +17,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 
 // Every expected dialog came and nothing else did.
 #define VERIFY_DIALOGS(d) QVERIFY2((d).done(), qPrintable((d).failure()))
@@ -164,6 +168,30 @@ QString statusText(MainWindow* main)
 QImage shownPhoto(QWidget* w)
 {
     return findChildNamed<QLabel>(w, QStringLiteral("photo"))->pixmap().toImage();
+}
+
+// Every row text the list ever showed, in the order they were listed.
+QStringList* recordListed(ListView* list, QObject* context)
+{
+    auto* listed = new QStringList;
+    QObject::connect(context, &QObject::destroyed, [listed] { delete listed; });
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, context,
+                     [list, listed](const QModelIndex&, int first, int last) {
+                         for (int i = first; i <= last; ++i)
+                             *listed << list->text(i);
+                     });
+    return listed;
+}
+
+StudentCard card(const QString& first, const QString& last)
+{
+    StudentCard c;
+    c.firstName = first;
+    c.lastName = last;
+    c.dateOfBirth = QStringLiteral("19900101");
+    c.address = QStringLiteral("1 Pier");
+    c.country = QStringLiteral("Malta");
+    return c;
 }
 } // namespace
 
@@ -418,6 +446,171 @@ private slots:
                  QStringLiteral("Viewing Details for Jane Smith"));
     }
 
+    // Typing searches once the typing pauses, without a click; the keys of
+    // one go make one search.
+    void typingSearches()
+    {
+        TestEnv env;
+        seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+        auto* count = findChildNamed<QLabel>(w, QStringLiteral("lblCount"));
+        QVERIFY(count);
+        // Nothing asked yet: no rows and no word about them.
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(count->text(), QString());
+
+        QSignalSpy started(w, &Student_Search::searchStarted);
+        QSignalSpy finished(w, &Student_Search::searchFinished);
+        auto* last = findChildNamed<QLineEdit>(w, QStringLiteral("last_name"));
+        last->setFocus();
+        QTest::keyClicks(last, QStringLiteral("Smi"));
+        QVERIFY(w->searching());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(column(list, 0), QStringList{"Smith"});
+        QCOMPARE(count->text(), QStringLiteral("1 student"));
+
+        // Rubbing the letters out is a change too: empty boxes list everyone.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(last, Qt::Key_Backspace);
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(column(list, 0), (QStringList{"Smith", "Brown"}));
+        VERIFY_DIALOGS(dialogs);
+    }
+
+    // A search asked for while another still reads: only the newer one's
+    // rows are ever listed.
+    void aNewerSearchSupersedesOneStillReading_data()
+    {
+        QTest::addColumn<QString>("how"); // how the second search is asked for
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("Search clicked") << "click";
+        QTest::newRow("Return") << "return";
+    }
+    void aNewerSearchSupersedesOneStillReading()
+    {
+        QFETCH(QString, how);
+        TestEnv env;
+        seed(env);
+        seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+        auto* last = findChildNamed<QLineEdit>(w, QStringLiteral("last_name"));
+        QObject context;
+        const QStringList* listed = recordListed(list, &context);
+        QSignalSpy finished(w, &Student_Search::searchFinished);
+        // The second question comes the moment the first search has begun
+        // reading, before its rows can arrive.
+        bool asked = false;
+        connect(w, &Student_Search::searchStarted, &context, [&] {
+            if (std::exchange(asked, true))
+                return;
+            last->selectAll();
+            QTest::keyClicks(last, QStringLiteral("Brown"));
+            if (how == QLatin1String("click"))
+                button(w, "Command1")->click();
+            else if (how == QLatin1String("return"))
+                QTest::keyClick(last, Qt::Key_Return);
+        });
+        last->setFocus();
+        QTest::keyClicks(last, QStringLiteral("Smith"));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(asked);
+        QVERIFY(!w->searching());
+        QCOMPARE(*listed, QStringList{"Brown"});
+        QCOMPARE(column(list, 0), QStringList{"Brown"});
+    }
+
+    void countLineNamesTheStudentsFound_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << "zzz" << 0 << "No students found";
+        QTest::newRow("one") << "Lee" << 1 << "1 student";
+        QTest::newRow("several") << "" << 3 << "3 students";
+    }
+    void countLineNamesTheStudentsFound()
+    {
+        QFETCH(QString, last);
+        QFETCH(int, rows);
+        QFETCH(QString, line);
+        TestEnv env;
+        for (const char* name : {"Smith", "Brown", "Lee"})
+            seed(env, seedNamed(QStringLiteral("Ann"), QLatin1String(name)));
+        MainWindow* main = env.startMainWindow();
+        Student_Search* w = openSearch(main);
+        search(w, QString(), last);
+        QCOMPARE(searchList(w)->count(), rows);
+        QCOMPARE(labelText(w, "lblCount"), line);
+        if (rows == 0)
+            saveScreenshot(w->parentWidget(), QStringLiteral("search-none"));
+    }
+
+    // Students added, rewritten or deleted while the search is open show at
+    // once, in one new search however many were announced; the chosen
+    // student stays chosen.
+    void searchFollowsChangesMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("listed"); // last names, in store order
+        QTest::newRow("added") << "add" << QStringList{"Smith", "Brown", "Bell"};
+        QTest::newRow("rewritten") << "rewrite" << QStringList{"Smith", "Black"};
+        QTest::newRow("deleted") << "delete" << QStringList{"Smith"};
+        QStringList many{"Smith", "Brown"};
+        for (int i = 0; i < 20; ++i)
+            many << QStringLiteral("Reef%1").arg(i);
+        QTest::newRow("twenty added at once") << "add many" << many;
+    }
+    void searchFollowsChangesMadeElsewhere()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, listed);
+        TestEnv env;
+        const qint32 jane = seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        MainWindow* main = env.startMainWindow();
+        DialogDriver dialogs;
+        Student_Search* w = openSearch(main);
+        ListView* list = searchList(w);
+
+        // Before any search the list stays as it opened, empty.
+        DeleteStudent(AddStudent(card(QStringLiteral("Tim"), QStringLiteral("Gone")), std::nullopt));
+        QVERIFY(!w->searching());
+        QCOMPARE(list->count(), 0);
+
+        search(w, QString(), QString());
+        list->setSelected(0, true);
+        QSignalSpy started(w, &Student_Search::searchStarted);
+        if (change == QLatin1String("add")) {
+            AddStudent(card(QStringLiteral("Bea"), QStringLiteral("Bell")), std::nullopt);
+        } else if (change == QLatin1String("rewrite")) {
+            StudentCard c = *LoadStudent(dan);
+            c.lastName = QStringLiteral("Black");
+            QCOMPARE(SaveStudent(dan, c.stamp, c, std::nullopt), CardSave::Saved);
+        } else if (change == QLatin1String("delete")) {
+            DeleteStudent(dan);
+        } else {
+            for (int i = 0; i < 20; ++i)
+                AddStudent(card(QStringLiteral("Al"), QStringLiteral("Reef%1").arg(i)), std::nullopt);
+        }
+        QVERIFY(w->searching());
+        QTRY_VERIFY(!w->searching());
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(column(list, 0), listed);
+        QCOMPARE(labelText(w, "lblCount"), listed.size() == 1
+                                               ? QStringLiteral("1 student")
+                                               : QStringLiteral("%1 students").arg(listed.size()));
+        QCOMPARE(list->id(list->selectedRow()), jane);
+        VERIFY_DIALOGS(dialogs);
+    }
+
     // ------------------------------------------------------------ entry form
 
     void saveValidatesTheCard_data()
@@ -522,6 +715,52 @@ private slots:
             // The form stays open as typed.
             QCOMPARE(main->findWindow<Student_Input>(), w);
             QCOMPARE(findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->currentText(), day);
+            return;
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(), stored);
+    }
+
+    // A whole date typed into the day box, with either separator, fills the
+    // three boxes; what is no date stays in the day box for the check.
+    void wholeDateTypedInTheDayBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused as no date
+        QTest::newRow("dots") << "13.12.1978"
+                              << "19781213";
+        QTest::newRow("slashes") << "13/12/1978"
+                                 << "19781213";
+        QTest::newRow("one-digit day and month") << "5.3.1980"
+                                                 << "19800305";
+        QTest::newRow("leading zeros") << "05/03/1980"
+                                       << "19800305";
+        QTest::newRow("no such month") << "13.13.1978"
+                                       << "";
+        QTest::newRow("no such day") << "31/04/1990"
+                                     << "";
+        QTest::newRow("separators mixed") << "13.12/1978"
+                                          << "";
+    }
+    void wholeDateTypedInTheDayBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TestEnv env;
+        MainWindow* main = env.startMainWindow();
+        Student_Input* w = openNewForm(main);
+        fillForm(w, FormInput());
+        auto* day = findChildNamed<QComboBox>(w, QStringLiteral("dobday"));
+        day->lineEdit()->selectAll();
+        QTest::keyClicks(day->lineEdit(), typed);
+        DialogDriver dialogs;
+        if (stored.isEmpty())
+            dialogs.button(QMessageBox::Ok);
+        button(w, "btnSave")->click();
+        VERIFY_DIALOGS(dialogs);
+        auto db = env.open();
+        if (stored.isEmpty()) {
+            QCOMPARE(dialogs.seen().first().text, QStringLiteral("You have entered an incorrect date!"));
+            QCOMPARE(countRows(*db, QStringLiteral("Students")), 0);
             return;
         }
         QCOMPARE(db->scalar(QStringLiteral("SELECT Date_of_Birth FROM Students")).toString(), stored);
@@ -1242,6 +1481,98 @@ private slots:
         QVERIFY(!main->isShown<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
         QCOMPARE(main->findWindow<Student_Search>(), search);
+    }
+
+    // The link reads on the scheme's background: it is painted in the
+    // palette's link colour, not a fixed blue.
+    void emailLinkTakesTheSchemesLinkColour()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, QColor(120, 180, 255));
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        TestEnv env;
+        const qint32 id = seed(env);
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, id);
+        saveScreenshot(w->parentWidget(), QStringLiteral("view-dark"));
+        const QImage link = findChildNamed<QLabel>(w, QStringLiteral("Email"))->grab().toImage();
+        int linkColoured = 0;
+        for (int y = 0; y < link.height(); ++y)
+            for (int x = 0; x < link.width(); ++x) {
+                const QColor c = link.pixelColor(x, y);
+                QVERIFY2(c != QColor(0, 0, 192), "the fixed blue is still painted");
+                linkColoured += c == QColor(120, 180, 255);
+            }
+        // The underline at least is drawn in the link colour.
+        QVERIFY2(linkColoured > 20, qPrintable(QString::number(linkColoured)));
+    }
+
+    // A larger font shows whole headings, with room for the sort arrow, and
+    // whole dates; the windows grow to show all the columns.
+    void listColumnsFitALargerFont_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("dateColumn"); // -1 for none
+        QTest::newRow("search") << "search" << 2;
+        QTest::newRow("course editor") << "courses" << 3;
+        QTest::newRow("instructors") << "instructors" << -1;
+    }
+    void listColumnsFitALargerFont()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, dateColumn);
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        TestEnv env;
+        const qint32 id = seed(env);
+        {
+            auto db = env.open();
+            const qint32 agency = seedAgency(*db, QStringLiteral("Coral"));
+            const qint32 instructor =
+                seedInstructor(*db, QStringLiteral("Tom Reef"), QStringLiteral("C-1"), agency);
+            seedSignOff(*db, id, seedCourse(*db, QStringLiteral("Rescue"), agency), instructor, 20041230);
+        }
+        MainWindow* main = env.startMainWindow();
+        ListView* list = nullptr;
+        if (window == QLatin1String("search")) {
+            Student_Search* w = openSearch(main);
+            search(w, QString(), QString());
+            list = searchList(w);
+        } else if (window == QLatin1String("courses")) {
+            main->openCourseEditor(StudentRef{id, QStringLiteral("Jane Smith")}, false);
+            list = findChildNamed<ListView>(main->findWindow<Course_Input>(), QStringLiteral("courseList"));
+        } else {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuInstructors")));
+            list = findChildNamed<ListView>(main->findWindow<frmInstructors>(),
+                                            QStringLiteral("lstInstructors"));
+        }
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        saveScreenshot(list->window(), QStringLiteral("list-14pt-%1").arg(window));
+        // A sorted list shows the arrow in its heading.
+        list->columnHeaderClicked(0);
+        QHeaderView* header = list->header();
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            const QString title = list->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(list->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(title));
+            columns += list->columnWidth(c);
+        }
+        // What the view's own items need (public on the base class only).
+        const QAbstractItemView* items = list;
+        if (dateColumn >= 0)
+            QVERIFY2(list->columnWidth(dateColumn) >= items->sizeHintForColumn(dateColumn),
+                     qPrintable(list->subItem(0, dateColumn)));
+        QVERIFY(list->viewport()->width() >= columns);
     }
 
     void emailLinkOpensTheMailProgram()

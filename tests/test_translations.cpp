@@ -6,9 +6,15 @@
 #include "helpers/TestEnv.h"
 #include "reference/frmAgencies.h"
 #include "reference/frmEditAgency.h"
+#include "reports/frmCoursesCompleted.h"
+#include "shell/ListView.h"
 #include "students/Student_Input.h"
+#include "students/Student_Search.h"
+#include "students/Student_view.h"
+#include "training/Course_Input.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -21,6 +27,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 
@@ -275,6 +284,122 @@ private slots:
         findChildNamed<QPushButton>(form, "btnSave")->click();
         auto db = env.open();
         QCOMPARE(db->scalar("SELECT Date_of_Birth FROM Students").toString(), stored);
+    }
+
+    // The windows write dates as the program's language does; the search
+    // counts in it.
+    void datesAndCountsOnScreen_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("born");
+        QTest::addColumn<QString>("signedOff");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("German") << true << "13.12.1978"
+                                << "15.03.2024"
+                                << "2 Schüler";
+        QTest::newRow("English") << false << "13/12/1978"
+                                 << "15/03/2024"
+                                 << "2 students";
+    }
+    void datesAndCountsOnScreen()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, born);
+        QFETCH(QString, signedOff);
+        QFETCH(QString, count);
+        TestEnv env;
+        if (german)
+            useGerman(env.folder());
+        qint32 jane = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.dob = QStringLiteral("19781213");
+            jane = seedStudent(*db, s);
+            s.first = QStringLiteral("Dan");
+            s.dob = QStringLiteral("20011104");
+            seedStudent(*db, s);
+            const qint32 agency = seedAgency(*db, QStringLiteral("Coral"));
+            seedSignOff(*db, jane, seedCourse(*db, QStringLiteral("Rescue"), agency),
+                        seedInstructor(*db, QStringLiteral("Tom"), QStringLiteral("1"), agency), 20240315);
+        }
+        MainWindow* main = env.startMainWindow();
+
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuSearch")));
+        auto* search = main->findWindow<Student_Search>();
+        findChildNamed<QPushButton>(search, QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!search->searching());
+        auto* list = findChildNamed<ListView>(search, QStringLiteral("searchList"));
+        QCOMPARE(list->subItem(0, 2), born);
+        QCOMPARE(findChildNamed<QLabel>(search, QStringLiteral("lblCount"))->text(), count);
+        // Sorted by date whatever the form shown.
+        list->columnHeaderClicked(2);
+        QCOMPARE(list->subItem(0, 2), born);
+        saveScreenshot(search->parentWidget(), german ? "search-de" : "search-en");
+        main->hideWindow<Student_Search>();
+
+        main->openStudentDetails(StudentRef{jane, QStringLiteral("Jane Smith")});
+        auto* view = main->findWindow<Student_view>();
+        QCOMPARE(findChildNamed<QLabel>(view, QStringLiteral("Date_of_Birth"))->text(), born);
+        main->unloadWindow<Student_view>();
+
+        main->openCourseEditor(StudentRef{jane, QStringLiteral("Jane Smith")}, false);
+        auto* courses =
+            findChildNamed<ListView>(main->findWindow<Course_Input>(), QStringLiteral("courseList"));
+        QCOMPARE(courses->subItem(0, 3), signedOff);
+    }
+
+    // Each calendar's columns are wide enough for its day names, which are
+    // in the program's language.
+    void calendarDayNamesFit_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<int>("points"); // 0: the default font
+        QTest::newRow("German") << true << 0;
+        QTest::newRow("German, 14 points") << true << 14;
+        QTest::newRow("English") << false << 0;
+        QTest::newRow("English, 14 points") << false << 14;
+    }
+    void calendarDayNamesFit()
+    {
+        QFETCH(bool, german);
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        if (points > 0) {
+            QFont large = before;
+            large.setPointSize(points);
+            QApplication::setFont(large);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        TestEnv env;
+        if (german)
+            useGerman(env.folder());
+        MainWindow* main = env.startMainWindow();
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuCompleted")));
+        auto* report = main->findWindow<frmCoursesCompleted>();
+        saveScreenshot(report->parentWidget(),
+                       QStringLiteral("frmCoursesCompleted-%1-%2").arg(german ? "de" : "en").arg(points));
+        const QString monday =
+            QLocale(german ? QLocale::German : QLocale::English).dayName(Qt::Monday, QLocale::ShortFormat);
+        for (const char* name : {"Calendar1", "Calendar2"}) {
+            auto* calendar = findChildNamed<QCalendarWidget>(report, QLatin1String(name));
+            calendar->setFirstDayOfWeek(Qt::Monday);
+            // The calendar's grid of days, with the names in its first row.
+            auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(days);
+            QCOMPARE(days->model()->index(0, 0).data().toString(), monday);
+            // The margins the cells keep on either side of their text.
+            const int margin = days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1;
+            for (int c = 0; c < 7; ++c) {
+                const QModelIndex cell = days->model()->index(0, c);
+                const QString day = cell.data().toString();
+                const QVariant font = cell.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>().resolve(days->font())
+                                                          : days->font());
+                QVERIFY2(days->visualRect(cell).width() >= metrics.horizontalAdvance(day) + 2 * margin,
+                         qPrintable(QStringLiteral("%1 in %2").arg(day, QLatin1String(name))));
+            }
+        }
     }
 
     void englishLoadsNothing()

@@ -1105,6 +1105,21 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <source>Country</source>
         <translation>Land</translation>
     </message>
+    <message>
+        <source>No students found</source>
+        <translation>Keine Schüler gefunden</translation>
+    </message>
+    <message>
+        <source>1 student</source>
+        <translation>1 Schüler</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n students</source>
+        <translation>
+            <numerusform>%n Schüler</numerusform>
+            <numerusform>%n Schüler</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Student_view</name>

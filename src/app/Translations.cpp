@@ -1,5 +1,6 @@
 #include "app/Translations.h"
 #include "shell/Locations.h"
+#include "shell/ScreenDates.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -31,4 +32,7 @@ void LoadTranslations(const QLocale& locale)
 {
     replace(g_qt, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     replace(g_ours, locale, QStringLiteral("ambrix"), Locations::ProgramFile(QStringLiteral("translations")));
+    // Dates on screen follow the texts: the language of the translation
+    // loaded (which may be a fallback of the user's list), English without one.
+    SetScreenLanguage(g_ours ? QLocale(g_ours->language()).language() : QLocale::English);
 }

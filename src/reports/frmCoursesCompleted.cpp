@@ -5,6 +5,7 @@
 #include "shell/ChoiceList.h"
 #include "shell/FileChoice.h"
 #include "shell/Guard.h"
+#include "shell/ScreenDates.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -13,15 +14,40 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace {
+// The calendar's own size leaves its columns too narrow for some languages'
+// day names ("Mo." became "..." in German): make each column as wide as the
+// widest name in the font it is drawn in, with the margins the cells keep.
+void FitDayNames(QCalendarWidget* calendar)
+{
+    const QLocale locale = calendar->locale();
+    const int margin = calendar->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, calendar) + 1;
+    int widest = 0;
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d) {
+        QTextCharFormat format = calendar->headerTextFormat();
+        format.merge(calendar->weekdayTextFormat(Qt::DayOfWeek(d)));
+        const QFontMetrics metrics(format.font().resolve(calendar->font()));
+        widest = std::max(widest, metrics.horizontalAdvance(locale.dayName(d, QLocale::ShortFormat)));
+    }
+    // Seven columns, each with its margins and a grid line, and the frame.
+    const int frame = 2 * calendar->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, calendar);
+    calendar->setMinimumWidth(
+        std::max(calendar->minimumSizeHint().width(), 7 * (widest + 2 * margin + 1) + frame));
+}
+
 QCalendarWidget* MakeCalendar(const char* name, QWidget* parent)
 {
     auto* calendar = new QCalendarWidget(parent);
     calendar->setObjectName(QLatin1String(name));
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setGridVisible(true);
+    // Day and month names in the language of the rest of the window.
+    calendar->setLocale(ScreenLocale());
+    FitDayNames(calendar);
     return calendar;
 }
 } // namespace

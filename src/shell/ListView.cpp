@@ -1,4 +1,5 @@
 #include "shell/ListView.h"
+#include "shell/ScreenDates.h"
 #include "shell/Twips.h"
 #include "store/Pattern.h"
 
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QSettings>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,10 +85,10 @@ void ListModel::appendRows(QVector<ListRow>&& rows)
 }
 
 namespace {
-// "dd/mm/yyyy" as yyyymmdd, so that text order is date order.
+// "dd/mm/yyyy" (or "dd.mm.yyyy") as yyyymmdd, so that text order is date order.
 QString dateSortKey(const QString& shown)
 {
-    const QStringList p = shown.split(QLatin1Char('/'));
+    const QStringList p = SplitScreenDate(shown);
     if (p.size() != 3)
         return shown;
     return p.at(2).rightJustified(4, QLatin1Char('0')) + p.at(1).rightJustified(2, QLatin1Char('0')) +
@@ -211,14 +214,49 @@ void ListView::addColumn(const QString& title, int widthTwips, bool isDate)
     }
 }
 
+namespace {
+// The width a column needs in the fonts the view has now: its heading with
+// room for the sort arrow (shown or not yet, so that a click does not cut the
+// heading), and for a date column a whole date.
+int fittingWidth(QTreeView* view, int column, bool isDate)
+{
+    QHeaderView* header = view->header();
+    // The header measures the arrow only while it shows one.
+    const bool arrow = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
+    int width = header->sectionSizeHint(column);
+    header->setSortIndicatorShown(arrow);
+    if (isDate) {
+        // The cell's text margins as the item views draw them.
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        width = std::max(width,
+                         view->fontMetrics().horizontalAdvance(DateKeyToScreen(QStringLiteral("00000000"))) +
+                             2 * margin + 2);
+    }
+    return width;
+}
+} // namespace
+
 void ListView::setColumnWidthTwips(int column, int widthTwips)
 {
     if (widthTwips == 0) {
         setColumnHidden(column, true);
     } else {
         setColumnHidden(column, false);
-        setColumnWidth(column, widthTwips < 0 ? header()->defaultSectionSize() : TwipsToPixels(widthTwips));
+        // The designed width is the least: it was chosen for a smaller font.
+        const int designed = widthTwips < 0 ? header()->defaultSectionSize() : TwipsToPixels(widthTwips);
+        setColumnWidth(column, std::max(designed, fittingWidth(this, column, m_model->isDateColumn(column))));
     }
+    updateGeometry(); // the size hint follows the columns
+}
+
+QSize ListView::sizeHint() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return QTreeView::sizeHint().expandedTo(QSize(width, 0));
 }
 
 void ListView::setMultiSelect(bool multi)

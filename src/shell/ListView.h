@@ -37,6 +37,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void addColumn(const QString& title, bool isDate);
+    bool isDateColumn(int column) const { return m_dateColumns.value(column); }
     void clearRows();
     void appendRows(QVector<ListRow>&& rows);
     const ListRow& row(int i) const { return m_rows.at(i); }
@@ -57,11 +58,15 @@ public:
     explicit ListView(QWidget* parent = nullptr);
 
     // A column header; width in twips, -1 for the default width, 0 hides it.
-    // Date columns sort by the rows' stored date keys (by the shown
-    // "dd/mm/yyyy" as a date for a row without one).
+    // A column is never narrower than its heading, nor a date column than a
+    // date, in the view's font. Date columns sort by the rows' stored date
+    // keys (by the shown day, month and year for a row without one).
     void addColumn(const QString& title, int widthTwips = -1, bool isDate = false);
     void setColumnWidthTwips(int column, int widthTwips);
     void setMultiSelect(bool multi);
+    // Wide enough for the columns, so that a window sized to its contents
+    // shows them all.
+    QSize sizeHint() const override;
 
     void clear();
     void addRow(const QString& text, const QString& key, const QStringList& subItems = {});

@@ -270,20 +270,20 @@ QStringList SplitDateKey(const QString& key)
     return {key.mid(6, 2), key.mid(4, 2), key.left(4)};
 }
 
-QString DateKeyToDisplay(const QString& key)
+QString DateKeyToDisplay(const QString& key, QChar separator)
 {
     if (key.size() != 8)
-        return SplitDateKey(key).join(QLatin1Char('/'));
+        return SplitDateKey(key).join(separator);
     // The common case in one allocation: lists show this for every row.
     QString shown(10, Qt::Uninitialized);
     QChar* out = shown.data();
     const QChar* in = key.constData();
     out[0] = in[6];
     out[1] = in[7];
-    out[2] = QLatin1Char('/');
+    out[2] = separator;
     out[3] = in[4];
     out[4] = in[5];
-    out[5] = QLatin1Char('/');
+    out[5] = separator;
     std::copy(in, in + 4, out + 6);
     return shown;
 }

@@ -60,8 +60,9 @@ qint64 CountStudents();
 // Day, month and year texts of a DateKey (characters 7-8, 5-6 and 1-4); short
 // keys give empty texts for the missing parts.
 QStringList SplitDateKey(const QString& key);
-// "dd/mm/yyyy" from a DateKey.
-QString DateKeyToDisplay(const QString& key);
+// "dd/mm/yyyy" from a DateKey: the form of files and the printed record.
+// Screens give their own separator (see shell/ScreenDates).
+QString DateKeyToDisplay(const QString& key, QChar separator = QLatin1Char('/'));
 
 // The system's folder for temporary files, ending in a separator.
 QString TempFolderPath();

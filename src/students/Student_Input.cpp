@@ -3,6 +3,7 @@
 #include "shell/LongText.h"
 #include "shell/Messages.h"
 #include "shell/MonthNames.h"
+#include "shell/ScreenDates.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
@@ -29,15 +30,16 @@
 namespace {
 constexpr int kFirstYear = 1910;
 
-// A head-and-shoulders outline, shown until a photo is loaded.
-QPixmap placeholderPicture(const QSize& size)
+// A head-and-shoulders outline, shown until a photo is loaded; in the
+// scheme's colours, so that it does not glare out of a dark one.
+QPixmap placeholderPicture(const QSize& size, const QPalette& palette)
 {
     QPixmap pm(size);
-    pm.fill(QColor(224, 224, 224));
+    pm.fill(palette.color(QPalette::Midlight));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(160, 160, 160));
+    p.setBrush(palette.color(QPalette::Dark));
     const qreal w = size.width();
     const qreal h = size.height();
     p.drawEllipse(QPointF(w / 2, h * 0.36), w * 0.2, w * 0.2);
@@ -89,6 +91,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     dobmonth->addItems(ShownMonthNames());
+    AcceptWholeDates(dobday, dobmonth, dobyear);
     address = named<QPlainTextEdit>(this, "address");
     address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,7 +113,7 @@ Student_Input::Student_Input(const StudentInputTask& task, QWidget* parent)
     photo->setFixedSize(TwipsToPixels(1935), TwipsToPixels(2175));
     photo->setScaledContents(true);
     photo->setFrameShape(QFrame::StyledPanel);
-    showPhoto(placeholderPicture(photo->size()));
+    showPhoto(placeholderPicture(photo->size(), palette()));
     btnUpload = new QPushButton(tr("Upload Photo"), this);
     btnUpload->setObjectName(QStringLiteral("btnUpload"));
     btnSave = new QPushButton(tr("Save"), this);
@@ -214,7 +217,7 @@ bool Student_Input::loadCard()
     email->setText(card->email);
     comments->setPlainText(card->comments.value_or(QString()));
     m_photo.reset();
-    showPhoto(placeholderPicture(photo->size()));
+    showPhoto(placeholderPicture(photo->size(), palette()));
     m_photoRead.drop();
     if (card->photo.isEmpty())
         return true;

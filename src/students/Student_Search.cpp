@@ -2,9 +2,10 @@
 #include "shell/Guard.h"
 #include "shell/Host.h"
 #include "shell/ListView.h"
+#include "shell/ScreenDates.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
-#include "store/RecordStore.h"
+#include "store/ChangeNotifier.h"
 #include "students/StudentRecords.h"
 
 #include <QGridLayout>
@@ -18,6 +19,9 @@ QString displayName(const ListView* list, int row)
 {
     return list->subItem(row, 1) + QLatin1Char(' ') + list->text(row);
 }
+
+// Long enough to type a few letters in one go, short enough to feel immediate.
+constexpr int kTypingPauseMs = 300;
 } // namespace
 
 Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
@@ -42,6 +46,8 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
     btnViewStudent->setObjectName(QStringLiteral("btnViewStudent"));
     btnClose = new QPushButton(tr("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
     for (QPushButton* b : {Command1, btnViewStudent, btnClose}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -65,6 +71,7 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(searchList, 1);
+    layout->addWidget(lblCount);
     layout->addLayout(buttons);
 
     setTabOrder(first_name, last_name);
@@ -87,6 +94,17 @@ Student_Search::Student_Search(QWidget* parent) : ChildWindow(parent)
     setCloseButton(btnClose);
     // F5 searches again, as in other programs' lists.
     bindKey(QKeySequence::Refresh, Command1, QKeySequence(Qt::Key_F5));
+
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(kTypingPauseMs);
+    connect(&m_typingPause, &QTimer::timeout, this, [this] { startSearch(Listing::Afresh); });
+    connect(first_name, &QLineEdit::textEdited, this, &Student_Search::namesEdited);
+    connect(last_name, &QLineEdit::textEdited, this, &Student_Search::namesEdited);
+    // Zero: after the code that announced returns, so that every
+    // announcement of one import or restore has come.
+    m_changesSettle.setSingleShot(true);
+    m_changesSettle.setInterval(0);
+    connect(&m_changesSettle, &QTimer::timeout, this, [this] { startSearch(Listing::InPlace); });
 }
 
 void Student_Search::load()
@@ -98,19 +116,54 @@ void Student_Search::load()
     searchList->addColumn(tr("Date of Birth"), -1, true);
     searchList->addColumn(tr("Country"));
     RunGuarded(this, [] { ShowStudentCount(); });
+    // Students added, rewritten or deleted by any window, an import or a
+    // restore show at once.
+    ChangeNotifier& changes = changeNotifier();
+    connect(&changes, &ChangeNotifier::studentChanged, this, &Student_Search::recordsChanged);
+    connect(&changes, &ChangeNotifier::studentDeleted, this, &Student_Search::recordsChanged);
+    connect(&changes, &ChangeNotifier::recordsReplaced, this, &Student_Search::recordsChanged);
 }
 
 void Student_Search::unload()
 {
+    m_typingPause.stop();
+    m_changesSettle.stop();
     m_search.drop();
     EnableWorkflowMenus();
 }
 
 void Student_Search::runSearch()
 {
-    // The rows of an earlier search would answer another question: they go
-    // at once, and a search still reading stops.
-    searchList->clear();
+    startSearch(Listing::Afresh);
+}
+
+void Student_Search::namesEdited()
+{
+    // A search still reading answers what the boxes no longer say.
+    m_search.drop();
+    searchList->unsetCursor();
+    m_typingPause.start();
+}
+
+void Student_Search::recordsChanged()
+{
+    // A typed search about to start reads the change anyway.
+    if (m_asked && !m_typingPause.isActive() && !m_changesSettle.isActive())
+        m_changesSettle.start();
+}
+
+void Student_Search::startSearch(Listing listing)
+{
+    // Whatever was waiting to search is answered by this one.
+    m_typingPause.stop();
+    m_changesSettle.stop();
+    m_asked = true;
+    if (listing == Listing::Afresh) {
+        // The rows of an earlier search would answer another question: they
+        // go at once, and a search still reading stops.
+        searchList->clear();
+        lblCount->clear();
+    }
     searchList->setCursor(Qt::BusyCursor);
     const QString first = first_name->text();
     const QString last = last_name->text();
@@ -122,17 +175,47 @@ void Student_Search::runSearch()
             rows.reserve(matches.size());
             for (const StudentMatch& m : matches)
                 rows.append(RecordRow(m.id, "K",
-                                      {m.lastName, m.firstName, DateKeyToDisplay(m.dateOfBirth), m.country},
+                                      {m.lastName, m.firstName, DateKeyToScreen(m.dateOfBirth), m.country},
                                       m.dateOfBirth));
             return rows;
         },
         [this](WorkerResult<QVector<ListRow>>&& result) {
             searchList->unsetCursor();
-            // One batch, so that a hundred thousand rows list at once; a
-            // sorted list sorts the new rows the same way.
-            RunGuarded(this, [&] { searchList->addRows(result.take()); });
+            const int row = searchList->selectedRow();
+            const qint32 chosen = row >= 0 ? searchList->id(row) : 0;
+            // Rows that no longer match the store go even when the new ones
+            // cannot be read.
+            searchList->clear();
+            lblCount->clear();
+            RunGuarded(this, [&] {
+                QVector<ListRow> rows = result.take();
+                const int found = int(rows.size());
+                // One batch, so that a hundred thousand rows list at once; a
+                // sorted list sorts the new rows the same way.
+                searchList->addRows(std::move(rows));
+                for (int i = 0; chosen != 0 && i < searchList->count(); ++i) {
+                    if (searchList->id(i) == chosen) {
+                        searchList->setSelected(i, true);
+                        searchList->scrollTo(searchList->model()->index(i, 0));
+                        break;
+                    }
+                }
+                showCount(found);
+            });
             emit searchFinished();
         });
+    emit searchStarted();
+}
+
+void Student_Search::showCount(int found)
+{
+    if (found == 0) {
+        lblCount->setText(tr("No students found"));
+        return;
+    }
+    // English runs without a translation file, so its singular is a text of
+    // its own; a language with more forms gives them in the %n text.
+    lblCount->setText(found == 1 ? tr("1 student") : tr("%n students", nullptr, found));
 }
 
 void Student_Search::searchListItemClick(int row)

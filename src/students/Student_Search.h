@@ -5,6 +5,8 @@
 #include "shell/ChildWindow.h"
 #include "shell/WorkerCall.h"
 
+#include <QTimer>
+
 #include <atomic>
 #include <memory>
 
@@ -25,15 +27,35 @@ public:
     // The Search action, as a click on "Search" runs it; other windows call it
     // to refresh the list after a change. The rows are read on a worker and
     // listed when they arrive; a newer search supersedes one still running.
+    // Typing in a name box runs it after a short pause.
     void runSearch();
-    // True from a search's start until its rows are listed.
-    bool searching() const { return m_search.running(); }
+    // True while the list is not yet the answer to the boxes: from a typed
+    // change or an announced change of the records until the rows are listed.
+    bool searching() const
+    {
+        return m_search.running() || m_typingPause.isActive() || m_changesSettle.isActive();
+    }
 
 signals:
     // A search's rows are listed (or its error shown).
     void searchFinished();
+    // A search began reading; its rows follow with searchFinished unless a
+    // newer search supersedes it.
+    void searchStarted();
 
 private:
+    // Afresh: the rows go at once (they answer another question). InPlace:
+    // the same question asked again after the records changed; the rows stay
+    // until the new ones replace them, and the chosen student stays chosen.
+    enum class Listing
+    {
+        Afresh,
+        InPlace
+    };
+    void startSearch(Listing listing);
+    void namesEdited();
+    void recordsChanged();
+    void showCount(int found);
     void searchListItemClick(int row);
     void viewStudentClicked();
     void closeClicked();
@@ -46,6 +68,15 @@ private:
     ListView* searchList;
     QPushButton* btnViewStudent;
     QPushButton* btnClose;
+    QLabel* lblCount;
     // The search still reading, if any.
     LatestWork m_search;
+    // Restarted by each typed change: the search runs once the typing pauses.
+    QTimer m_typingPause;
+    // Gathers a burst of announced changes (an import announces each row)
+    // into one new search.
+    QTimer m_changesSettle;
+    // A search has been asked for: announced changes repeat it. Until then
+    // the list stays empty, as the window opened.
+    bool m_asked = false;
 };

@@ -2,6 +2,7 @@
 #include "shell/Guard.h"
 #include "shell/LongText.h"
 #include "shell/Messages.h"
+#include "shell/ScreenDates.h"
 #include "shell/Twips.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
@@ -84,9 +85,9 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
         QFont f = Email->font();
         f.setUnderline(true);
         Email->setFont(f);
-        QPalette p = Email->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-        Email->setPalette(p);
+        // The scheme's own link colour, which reads on its background (a
+        // fixed blue vanishes on a dark one) and follows a change of scheme.
+        Email->setForegroundRole(QPalette::Link);
         Email->setCursor(Qt::PointingHandCursor);
         Email->installEventFilter(this);
     }
@@ -203,7 +204,8 @@ bool Student_view::showCard()
     m_shownStamp = card->stamp;
     First_Name->setText(card->firstName);
     Last_Name->setText(card->lastName);
-    Date_of_Birth->setText(DateKeyToDisplay(card->dateOfBirth));
+    m_dateOfBirth = card->dateOfBirth;
+    Date_of_Birth->setText(DateKeyToScreen(card->dateOfBirth));
     Address->setText(card->address);
     Country->setText(card->country);
     Telephone->setText(card->telephone);
@@ -329,7 +331,7 @@ void Student_view::printClicked()
         StudentRecordPrint record;
         record.studentId = m_student.id;
         record.name = m_student.name;
-        record.dateOfBirth = Date_of_Birth->text();
+        record.dateOfBirth = DateKeyToDisplay(m_dateOfBirth);
         record.address = Address->text();
         record.country = Country->text();
         record.telephone = Telephone->text();

@@ -56,7 +56,8 @@ private:
     QLabel* Insurance;
     QPlainTextEdit* Comments;
     QLabel* photo;
-    QImage m_photo; // the shown picture, for the printout
+    QImage m_photo;        // the shown picture, for the printout
+    QString m_dateOfBirth; // the shown card's DateKey: the printout writes it its own way
     // The photo read under way; a newer read of the card replaces it.
     LatestWork m_photoRead;
     const StudentRef m_student;

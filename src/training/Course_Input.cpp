@@ -5,10 +5,10 @@
 #include "shell/ListView.h"
 #include "shell/Messages.h"
 #include "shell/MonthNames.h"
+#include "shell/ScreenDates.h"
 #include "shell/Workflow.h"
 #include "store/ChangeNotifier.h"
 #include "store/DateKey.h"
-#include "store/RecordStore.h"
 #include "training/SignOffRecords.h"
 
 #include <QComboBox>
@@ -52,8 +52,8 @@ void LoadStudentCourseList(ListView* courseList, qint32 studentId)
     QVector<ListRow> listRows;
     listRows.reserve(rows.size());
     for (const SignOff& s : rows)
-        listRows.append(RecordRow(s.id, "ID", {s.course, s.agency, s.instructor, DateKeyToDisplay(s.dateKey)},
-                                  s.dateKey));
+        listRows.append(
+            RecordRow(s.id, "ID", {s.course, s.agency, s.instructor, DateKeyToScreen(s.dateKey)}, s.dateKey));
     courseList->clear();
     courseList->addRows(std::move(listRows));
 }
@@ -77,6 +77,7 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
     datemonth->addItems(ShownMonthNames());
     dateyear = makeCombo(this, "dateyear", true);
     instructor = makeCombo(this, "instructor", false);
+    AcceptWholeDates(dateday, datemonth, dateyear);
 
     Command1 = new QPushButton(tr("Add Course"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
