@@ -581,7 +581,8 @@ private slots:
         ListView* list = searchList(w);
 
         // Before any search the list stays as it opened, empty.
-        DeleteStudent(AddStudent(card(QStringLiteral("Tim"), QStringLiteral("Gone")), std::nullopt));
+        const qint32 tim = AddStudent(card(QStringLiteral("Tim"), QStringLiteral("Gone")), std::nullopt);
+        QCOMPARE(DeleteStudent(tim, LoadStudent(tim)->stamp), CardDelete::Deleted);
         QVERIFY(!w->searching());
         QCOMPARE(list->count(), 0);
 
@@ -595,7 +596,7 @@ private slots:
             c.lastName = QStringLiteral("Black");
             QCOMPARE(SaveStudent(dan, c.stamp, c, std::nullopt), CardSave::Saved);
         } else if (change == QLatin1String("delete")) {
-            DeleteStudent(dan);
+            QCOMPARE(DeleteStudent(dan, LoadStudent(dan)->stamp), CardDelete::Deleted);
         } else {
             for (int i = 0; i < 20; ++i)
                 AddStudent(card(QStringLiteral("Al"), QStringLiteral("Reef%1").arg(i)), std::nullopt);
