@@ -197,7 +197,7 @@ void ReferenceList::cmdDeleteClicked()
                 Msg::Refuse(this, shown(m_kind.inUseText));
             // Checked again when deleting: it may have come into use while
             // the question was showing.
-            else if (Msg::Ask(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)) &&
+            else if (Msg::AskDefaultNo(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)) &&
                      !DeleteUnusedReference(m_kind.table, id))
                 Msg::Refuse(this, shown(m_kind.inUseText));
         }
@@ -228,6 +228,7 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
         if (f.isAgency) {
             m_cmbAgency = new QComboBox(this);
             m_cmbAgency->setEditable(false);
+            connect(m_cmbAgency, &QComboBox::activated, this, [this] { m_agencyChosen = true; });
             control = m_cmbAgency;
             m_boxes.append(nullptr);
         } else {
@@ -255,6 +256,13 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
     setDialogButtons(m_cmdSave, m_cmdCancel);
     connect(m_cmdSave, &QPushButton::clicked, this, &ReferenceEditor::cmdSaveClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &ReferenceEditor::cmdCancelClicked);
+}
+
+bool ReferenceEditor::hasUnsavedChanges() const
+{
+    // A box's modified flag is set by typing only; filling it clears it.
+    return m_agencyChosen || std::any_of(m_boxes.begin(), m_boxes.end(),
+                                         [](QLineEdit* box) { return box && box->isModified(); });
 }
 
 void ReferenceEditor::fillAgencies(const QVector<AgencyChoice>& agencies, qint32 chosen)

@@ -105,6 +105,8 @@ public:
     void beginAdd(const QVector<AgencyChoice>& agencies);
     // Prepares a freshly loaded editor to change row id, filled from its list cells.
     void beginEdit(qint32 id, const QStringList& cells, const QVector<AgencyChoice>& agencies);
+    // Something was typed or chosen since the editor was filled.
+    bool hasUnsavedChanges() const override;
 
 private slots:
     void cmdSaveClicked();
@@ -119,6 +121,7 @@ private:
     std::optional<qint32> m_editedId;
     QVector<QLineEdit*> m_boxes; // by field, null for the agency row
     QComboBox* m_cmbAgency = nullptr;
+    bool m_agencyChosen = false; // by the user; filling the choice does not count
     QPushButton* m_cmdSave;
     QPushButton* m_cmdCancel;
 };

@@ -30,6 +30,14 @@ public:
     // uses the key itself (a line break in a multi-line box).
     void setDialogButtons(QPushButton* ok, QPushButton* cancel);
 
+    // Forms: true while the form holds changes that are not saved.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Presses the form's Save button (the ok button of setDialogButtons). A
+    // form closes itself once its save went through and stays open when the
+    // save was refused or declined, so true means the changes were saved. The
+    // window may be gone when this returns.
+    bool saveUnsavedChanges();
+
     // Set while the load step asked the window to stay hidden.
     bool hiddenDuringLoad() const { return m_hiddenDuringLoad; }
     void setHiddenDuringLoad(bool hidden) { m_hiddenDuringLoad = hidden; }

@@ -35,7 +35,9 @@ QString CommonDialog::run(QWidget* parent, const FileDialogSetup& setup)
     const QString folder = !setup.startFolder.isEmpty() ? setup.startFolder : m_folder;
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
-    if (!setup.clearName && !m_name.isEmpty())
+    if (!setup.suggestedName.isEmpty())
+        dialog.selectFile(setup.suggestedName);
+    else if (!setup.clearName && !m_name.isEmpty())
         dialog.selectFile(m_name);
     if (dialog.exec() != QDialog::Accepted)
         return {};

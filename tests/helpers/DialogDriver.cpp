@@ -115,6 +115,12 @@ void DialogDriver::answer(QWidget* modal)
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        seen.informativeText = box->informativeText();
+        // Without a default set, the dialog makes its first button in the
+        // focus chain the default when it shows; either way that button says so.
+        for (QAbstractButton* b : box->buttons())
+            if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+                seen.defaultButton = box->standardButton(push);
     } else if (fileDialog) {
         seen.isFileDialog = true;
         seen.nameFilters = fileDialog->nameFilters();

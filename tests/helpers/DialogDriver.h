@@ -21,6 +21,9 @@ struct SeenDialog
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    // The button that Return presses, and the text below the question.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString informativeText;
     // File dialogs: the name filters and accept mode offered.
     QStringList nameFilters;
     bool saveForm = false;
