@@ -77,6 +77,46 @@
         <source>You cannot restore the database that is currently in use, please choose another file to restore from!</source>
         <translation>Die Datenbank, die gerade verwendet wird, kann nicht wiederhergestellt werden. Bitte wählen Sie eine andere Datei zum Wiederherstellen!</translation>
     </message>
+    <message>
+        <source>All Files (*)|*</source>
+        <translation>Alle Dateien (*)|*</translation>
+    </message>
+    <message>
+        <source>The backup was saved as &quot;%1&quot;.</source>
+        <translation>Die Sicherung wurde als „%1“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>Backup: %1
+Saved on: %2
+Students: %3
+
+A copy of the records in use now will be kept beside them.</source>
+        <translation>Sicherung: %1
+Gespeichert am: %2
+Schüler: %3
+
+Eine Kopie der jetzt verwendeten Daten wird daneben aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Backup: %1
+Saved on: %2
+Students: %3
+
+The records in use now cannot be read: no copy of them can be kept.</source>
+        <translation>Sicherung: %1
+Gespeichert am: %2
+Schüler: %3
+
+Die jetzt verwendeten Daten können nicht gelesen werden: Es kann keine Kopie von ihnen aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The backup was restored. No copy of the records it replaced could be kept.</source>
+        <translation>Die Sicherung wurde wiederhergestellt. Von den ersetzten Daten konnte keine Kopie aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The backup was restored. The records it replaced were kept as &quot;%1&quot;.</source>
+        <translation>Die Sicherung wurde wiederhergestellt. Die ersetzten Daten wurden als „%1“ aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Course_Input</name>
@@ -163,6 +203,22 @@
     <message>
         <source>Delete Courses?</source>
         <translation>Kurse löschen?</translation>
+    </message>
+    <message>
+        <source>This student already has this course from this instructor on this date. Add it again?</source>
+        <translation>Dieser Schüler hat diesen Kurs bei diesem Tauchlehrer an diesem Tag bereits. Trotzdem noch einmal hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Add Course?</source>
+        <translation>Kurs hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Course: %1
+Instructor: %2
+Date: %3</source>
+        <translation>Kurs: %1
+Tauchlehrer: %2
+Datum: %3</translation>
     </message>
 </context>
 <context>
@@ -399,6 +455,14 @@ Die Hilfeseite ist %1</translation>
     <message>
         <source>Export All Records…</source>
         <translation>Alle Daten exportieren…</translation>
+    </message>
+    <message>
+        <source>The form &quot;%1&quot; has changes that have not been saved.</source>
+        <translation>Das Formular „%1“ enthält Änderungen, die nicht gespeichert wurden.</translation>
+    </message>
+    <message>
+        <source>Do you want to save them before the program ends?</source>
+        <translation>Möchten Sie sie speichern, bevor das Programm beendet wird?</translation>
     </message>
 </context>
 <context>
@@ -695,6 +759,10 @@ Die Hilfeseite ist %1</translation>
     <message>
         <source>Could not create the records file &quot;%1&quot;: %2</source>
         <translation>Die Datenbank &quot;%1&quot; konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The records were not restored, because the copy &quot;%1&quot; of the records in use could not be written: %2 Nothing was changed.</source>
+        <translation>Die Daten wurden nicht wiederhergestellt, weil die Kopie „%1“ der verwendeten Daten nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
     </message>
 </context>
 <context>
@@ -1084,6 +1152,21 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
     <message>
         <source>Delete Student %1?</source>
         <translation>Schüler %1 löschen?</translation>
+    </message>
+    <message>
+        <source>This card has no course sign-offs.</source>
+        <translation>Zu dieser Karte gibt es keine abgezeichneten Kurse.</translation>
+    </message>
+    <message>
+        <source>1 course sign-off will be deleted with this card.</source>
+        <translation>1 abgezeichneter Kurs wird mit dieser Karte gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n course sign-offs will be deleted with this card.</source>
+        <translation>
+            <numerusform>%n abgezeichneter Kurs wird mit dieser Karte gelöscht.</numerusform>
+            <numerusform>%n abgezeichnete Kurse werden mit dieser Karte gelöscht.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
