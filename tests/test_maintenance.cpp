@@ -302,7 +302,7 @@ private slots:
             const QString folder = home.path() + QStringLiteral("/usb/backups");
             QVERIFY(QDir().mkpath(folder));
             DialogDriver first;
-            first.file(folder + QStringLiteral("/monday.mdb"));
+            first.file(folder + QStringLiteral("/monday"));
             QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
             QVERIFY2(first.done(), qPrintable(first.failure()));
             QVERIFY(QFileInfo::exists(folder + QStringLiteral("/monday.mdb")));
@@ -324,6 +324,9 @@ private slots:
         const SeenDialog& restore = dialogs.seen().at(1);
         QVERIFY(!restore.saveForm);
         QCOMPARE(restore.directory, folder);
+        // No name left from the backup before (typed without its extension,
+        // it would name no file).
+        QCOMPARE(restore.preselectedName, QString());
         QCOMPARE(restore.nameFilters,
                  (QStringList{QStringLiteral("Database Files (*.mdb)"), QStringLiteral("All Files (*)")}));
     }
@@ -423,7 +426,7 @@ private slots:
         QCOMPARE(question.informativeText,
                  QStringLiteral("Backup: %1\nSaved on: %2\nStudents: 3\n\nA copy of the records in use now "
                                 "will be kept beside them.")
-                     .arg(backup, QLocale().toString(saved, QLocale::ShortFormat)));
+                     .arg(backup, QLocale().toString(saved, QLocale::LongFormat)));
         QCOMPARE(ReadBytes(env.storePath()), before);
         QCOMPARE(ReadBytes(backup), backupBytes);
         QCOMPARE(AllEntries(env.folder()), entries);

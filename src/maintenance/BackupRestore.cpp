@@ -48,6 +48,9 @@ FileDialogSetup RestoreDialog()
     setup.filter =
         storeFilter() + QLatin1Char('|') + QCoreApplication::translate("BackupRestore", "All Files (*)|*");
     setup.startFolder = BackupFolder();
+    // A name left from another command (a backup's name as typed, before
+    // its extension was added) would lead to no file at all.
+    setup.clearName = true;
     return setup;
 }
 
@@ -136,7 +139,7 @@ void RestoreBackup(QWidget* parent)
         // What the user agrees to: which backup, how old, how many students,
         // and whether the records it replaces can be kept.
         const QString file = QDir::toNativeSeparators(path);
-        const QString date = QLocale().toString(restore.backupModified().date(), QLocale::ShortFormat);
+        const QString date = QLocale().toString(restore.backupModified().date(), QLocale::LongFormat);
         const QString students = QString::number(restore.studentCount());
         const QString details =
             keepable ? QCoreApplication::translate("BackupRestore",

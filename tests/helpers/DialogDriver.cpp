@@ -1,4 +1,5 @@
 #include "helpers/DialogDriver.h"
+#include "helpers/TestEnv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -130,6 +131,8 @@ void DialogDriver::answer(QWidget* modal)
             seen.preselectedName = edit->text();
     }
     m_seen.append(seen);
+    if (!m_shotPrefix.isEmpty())
+        saveScreenshot(modal, QStringLiteral("%1-%2").arg(m_shotPrefix).arg(m_seen.size()));
 
     QPointer<QWidget> target(modal);
     auto closeIt = [target] {

@@ -50,6 +50,14 @@ public:
     // progress dialog that no expectation names is left to finish.
     DialogDriver& cancelProgress();
 
+    // Saves a picture of each dialog, as it shows before its answer, to
+    // <prefix>-<n> through saveScreenshot (only when screenshots are asked for).
+    DialogDriver& screenshots(const QString& prefix)
+    {
+        m_shotPrefix = prefix;
+        return *this;
+    }
+
     // Every dialog seen, in order, answered or not.
     const QList<SeenDialog>& seen() const { return m_seen; }
     QStringList texts() const;
@@ -81,4 +89,5 @@ private:
     QList<Expectation> m_queue;
     QList<SeenDialog> m_seen;
     QString m_failure;
+    QString m_shotPrefix;
 };
