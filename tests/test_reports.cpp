@@ -593,8 +593,10 @@ private slots:
         QTest::addColumn<QString>("chosen"); // empty: cancel
         QTest::addColumn<bool>("warned");
         QTest::newRow("cancel") << QString() << false;
-        // Not even root can create a file there.
-        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/list.txt") << true;
+        // Not even root can create a file there. Not /proc itself: the file
+        // dialog looks into the files it lists, and reading /proc/kmsg as
+        // root waits for the next kernel message.
+        QTest::newRow("file that cannot be created") << QStringLiteral("/proc/self/list.txt") << true;
     }
     void emailListCancelledOrUnwritable()
     {
