@@ -15,11 +15,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +129,45 @@ void RunAll(const QString& path, const QStringList& statements)
     for (const QString& sql : statements)
         db.exec(sql);
 }
+
+QString StatusMessage(MainWindow* main)
+{
+    return main->statusBar()->currentMessage();
+}
+
+// The copies of the records kept before restores, oldest first.
+QStringList KeptCopies(const QString& folder)
+{
+    return FolderEntries(folder).filter(
+        QRegularExpression(QStringLiteral("^ambrix\\.mdb\\.before-restore-\\d{8}-\\d{6}")));
+}
+
+int ModeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void SetModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// The home folder for one test, so that the user's documents folder is one
+// the test makes (or leaves out).
+class HomeFolder
+{
+public:
+    HomeFolder() : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
+    ~HomeFolder() { qputenv("HOME", m_old); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
 } // namespace
 
 class TestMaintenance : public QObject
@@ -192,14 +234,20 @@ private slots:
 
     void backupHoldsTheSameRows_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name"); // as saved
         QTest::addColumn<bool>("existing");
-        QTest::newRow("new file") << QStringLiteral("copy.mdb") << false;
-        QTest::newRow("onto an existing file") << QStringLiteral("copy.mdb") << true;
-        QTest::newRow("name without extension") << QStringLiteral("copy") << false;
+        QTest::newRow("new file") << QStringLiteral("copy.mdb") << QStringLiteral("copy.mdb") << false;
+        QTest::newRow("onto an existing file")
+            << QStringLiteral("copy.mdb") << QStringLiteral("copy.mdb") << true;
+        QTest::newRow("name without extension")
+            << QStringLiteral("copy") << QStringLiteral("copy.mdb") << false;
+        QTest::newRow("another extension kept")
+            << QStringLiteral("copy.bak") << QStringLiteral("copy.bak") << false;
     }
     void backupHoldsTheSameRows()
     {
+        QFETCH(QString, typed);
         QFETCH(QString, name);
         QFETCH(bool, existing);
         TestEnv env;
@@ -210,20 +258,77 @@ private slots:
             WriteBytes(dest, QByteArray("an older file that is much longer than nothing"));
 
         DialogDriver dialogs;
-        dialogs.file(dest);
+        dialogs.file(env.folder() + QLatin1Char('/') + typed);
         QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().size(), 1); // no message on success
+        QCOMPARE(dialogs.seen().size(), 1); // no message box on success
         const SeenDialog& dialog = dialogs.seen().first();
         QVERIFY(dialog.saveForm);
-        QCOMPARE(dialog.directory, env.folder());
         QCOMPARE(dialog.nameFilters, QStringList{QStringLiteral("Database Files (*.mdb)")});
+        // The status bar says where it went.
+        QCOMPARE(StatusMessage(main), QStringLiteral("The backup was saved as \"%1\".").arg(dest));
 
         QCOMPARE(Dump(dest), Dump(env.storePath()));
         QCOMPARE(ReadBytes(dest), ReadBytes(env.storePath())); // byte for byte
         QCOMPARE(CheckBackupFile(dest), BackupCheck::Ok);
         // Only the store and its copy: no temporary file left beside them.
         QCOMPARE(FolderEntries(env.folder()), (QStringList{QStringLiteral("ambrix.mdb"), name}));
+    }
+
+    // Backups go where the user keeps files, under a dated name; a restore
+    // looks there too, and for files of any name.
+    void backupAndRestoreStartWhereBackupsAreKept_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expected"); // relative to the home folder
+        QTest::newRow("first backup: the documents folder") << QString() << QStringLiteral("Documents");
+        QTest::newRow("no documents folder: the home folder") << QStringLiteral("no documents") << QString();
+        QTest::newRow("the last backup's folder")
+            << QStringLiteral("backup") << QStringLiteral("usb/backups");
+        QTest::newRow("the last backup's folder, since removed")
+            << QStringLiteral("backup, folder removed") << QStringLiteral("Documents");
+    }
+    void backupAndRestoreStartWhereBackupsAreKept()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        HomeFolder home;
+        if (before != QLatin1String("no documents"))
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        MainWindow* main = env.startMainWindow();
+        if (before.startsWith(QLatin1String("backup"))) {
+            const QString folder = home.path() + QStringLiteral("/usb/backups");
+            QVERIFY(QDir().mkpath(folder));
+            DialogDriver first;
+            first.file(folder + QStringLiteral("/monday"));
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
+            QVERIFY2(first.done(), qPrintable(first.failure()));
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/monday.mdb")));
+            if (before.endsWith(QLatin1String("removed")))
+                QVERIFY(QDir(folder).removeRecursively());
+        }
+        const QString folder = QDir(home.path()).filePath(expected);
+
+        DialogDriver dialogs;
+        dialogs.cancelFile().cancelFile();
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuBackup")));
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        const SeenDialog& backup = dialogs.seen().at(0);
+        QCOMPARE(backup.directory, folder);
+        QCOMPARE(backup.preselectedName,
+                 QStringLiteral("Ambrix-backup-%1.mdb")
+                     .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        const SeenDialog& restore = dialogs.seen().at(1);
+        QVERIFY(!restore.saveForm);
+        QCOMPARE(restore.directory, folder);
+        // No name left from the backup before (typed without its extension,
+        // it would name no file).
+        QCOMPARE(restore.preselectedName, QString());
+        QCOMPARE(restore.nameFilters,
+                 (QStringList{QStringLiteral("Database Files (*.mdb)"), QStringLiteral("All Files (*)")}));
     }
 
     void chosenRecordsFileIsRefused_data()
@@ -292,8 +397,15 @@ private slots:
         SeedSome(*env.open(), QStringLiteral("Jane"));
         const QString backup =
             MakeOtherStore(env.folder() + QStringLiteral("/old.mdb"), QStringLiteral("Olga"));
+        {
+            Database db(backup);
+            seedStudent(db);
+            seedStudent(db);
+        }
         if (logMode)
             RunAll(backup, {QStringLiteral("PRAGMA journal_mode=WAL")});
+        const QDate saved(2023, 11, 24);
+        SetModified(backup, QDateTime(saved, QTime(18, 30)));
         MainWindow* main = env.startMainWindow();
         const QByteArray before = ReadBytes(env.storePath());
         const QByteArray backupBytes = ReadBytes(backup);
@@ -304,11 +416,17 @@ private slots:
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         const SeenDialog& dialog = dialogs.seen().first();
         QVERIFY(!dialog.saveForm);
-        QCOMPARE(dialog.directory, env.folder());
-        QCOMPARE(dialogs.seen().at(1).text, kRestoreQuestion);
-        QCOMPARE(dialogs.seen().at(1).title, QStringLiteral("Restore Database?"));
-        QCOMPARE(dialogs.seen().at(1).icon, QMessageBox::NoIcon);
-        QCOMPARE(dialogs.seen().at(1).buttons, QMessageBox::Yes | QMessageBox::No);
+        const SeenDialog& question = dialogs.seen().at(1);
+        QCOMPARE(question.text, kRestoreQuestion);
+        QCOMPARE(question.title, QStringLiteral("Restore Database?"));
+        QCOMPARE(question.icon, QMessageBox::NoIcon);
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        // The backup's name, its date and the students it holds.
+        QCOMPARE(question.informativeText,
+                 QStringLiteral("Backup: %1\nSaved on: %2\nStudents: 3\n\nA copy of the records in use now "
+                                "will be kept beside them.")
+                     .arg(backup, QLocale().toString(saved, QLocale::LongFormat)));
         QCOMPARE(ReadBytes(env.storePath()), before);
         QCOMPARE(ReadBytes(backup), backupBytes);
         QCOMPARE(AllEntries(env.folder()), entries);
@@ -340,12 +458,37 @@ private slots:
         auto* status = findChildNamed<QLabel>(main, QStringLiteral("StatusPanel1"));
         const QString statusBefore = status->text();
 
+        // Another desk adds a student while the question waits: the copy is
+        // of the records as they are when replaced, that student included.
+        QStringList replaced;
+        QByteArray replacedBytes;
         DialogDriver dialogs;
-        dialogs.file(backup).button(QMessageBox::Yes);
+        dialogs.file(backup).button(QMessageBox::Yes, [&] {
+            StudentSeed late;
+            late.first = QStringLiteral("Late");
+            seedStudent(*env.open(), late);
+            replaced = Dump(env.storePath());
+            replacedBytes = ReadBytes(env.storePath());
+        });
         QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QCOMPARE(dialogs.seen().size(), 2); // no message on success
+        QCOMPARE(dialogs.seen().size(), 2); // no message box on success
         QCOMPARE(Dump(env.storePath()), expected);
+        // The records replaced are kept beside them, the user's alone, and
+        // the status bar says where.
+        const QStringList kept = KeptCopies(env.folder());
+        QCOMPARE(kept.size(), 1);
+        const QString copy = env.folder() + QLatin1Char('/') + kept.first();
+        QVERIFY2(QRegularExpression(QStringLiteral("^ambrix\\.mdb\\.before-restore-\\d{8}-\\d{6}$"))
+                     .match(kept.first())
+                     .hasMatch(),
+                 qPrintable(kept.first()));
+        QCOMPARE(ModeOf(copy), 0600);
+        QCOMPARE(ReadBytes(copy), replacedBytes);
+        QCOMPARE(Dump(copy), replaced);
+        QCOMPARE(StatusMessage(main),
+                 QStringLiteral("The backup was restored. The records it replaced were kept as \"%1\".")
+                     .arg(copy));
         QCOMPARE(CountStudents(), 2);
         Database db(env.storePath());
         QCOMPARE(db.scalar(QStringLiteral("SELECT First_Name FROM Students ORDER BY ID DESC")).toString(),
@@ -398,6 +541,48 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             firstNames << list->subItem(i, 1);
         QCOMPARE(firstNames, QStringList{"Olga"});
+    }
+
+    // Each restore keeps the records it replaces; of those copies the newest
+    // three stay. Other files beside the records are left alone.
+    void restoreKeepsTheLastThreeCopies()
+    {
+        TestEnv env;
+        SeedSome(*env.open(), QStringLiteral("Jane"));
+        const QString a = MakeOtherStore(env.folder() + QStringLiteral("/a.mdb"), QStringLiteral("Anna"));
+        const QString b = MakeOtherStore(env.folder() + QStringLiteral("/b.mdb"), QStringLiteral("Bob"));
+        const QStringList older{QStringLiteral("ambrix.mdb.before-restore-20200101-090000"),
+                                QStringLiteral("ambrix.mdb.before-restore-20210101-090000"),
+                                QStringLiteral("ambrix.mdb.before-restore-20220101-090000")};
+        const QStringList others{QStringLiteral("ambrix.mdb.before-restore-notes.txt"),
+                                 QStringLiteral("ambrix.mdb.before-v3")};
+        for (const QString& name : older + others)
+            WriteBytes(env.folder() + QLatin1Char('/') + name, name.toUtf8());
+        const QByteArray first = ReadBytes(env.storePath());
+        MainWindow* main = env.startMainWindow();
+
+        DialogDriver dialogs;
+        dialogs.file(a).button(QMessageBox::Yes).file(b).button(QMessageBox::Yes);
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        const QByteArray second = ReadBytes(env.storePath());
+        QVERIFY(triggerMenu(main, QStringLiteral("mnuRestore")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(Dump(env.storePath()), Dump(b));
+
+        // Two restores within a second or across one: either way the two new
+        // copies and the newest older one.
+        const QStringList kept = KeptCopies(env.folder());
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept.first(), older.last());
+        QStringList contents;
+        for (const QString& name : kept.mid(1))
+            contents << QString::fromLatin1(ReadBytes(env.folder() + QLatin1Char('/') + name).toHex());
+        contents.sort();
+        QStringList expected{QString::fromLatin1(first.toHex()), QString::fromLatin1(second.toHex())};
+        expected.sort();
+        QCOMPARE(contents, expected);
+        for (const QString& name : others)
+            QCOMPARE(ReadBytes(env.folder() + QLatin1Char('/') + name), name.toUtf8());
     }
 
     void restoreRefusesWhatIsNotABackup_data()
@@ -473,6 +658,7 @@ private slots:
         QTest::addColumn<QStringList>("backupSql"); // run on a good backup
         QTest::addColumn<QString>("liveDamage");    // done to the records file first
         QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("copied"); // the records replaced kept beside them
         QStringList students;
         for (const Schema::Column& c : Schema::FindTable(QStringLiteral("Students"))->columns)
             students << c.name + QLatin1Char(' ') + c.declaration;
@@ -482,57 +668,60 @@ private slots:
         QTest::newRow("trigger deleting the students at a sign-off")
             << QStringList{QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON Student_Courses BEGIN "
                                           "DELETE FROM Students; END")}
-            << intact << true;
+            << intact << true << true;
         QTest::newRow("trigger blanking the photos at an add")
             << QStringList{QStringLiteral("CREATE TRIGGER blank AFTER INSERT ON Students BEGIN "
                                           "UPDATE Students SET photo=x''; END")}
-            << intact << true;
+            << intact << true << true;
         QTest::newRow("extra NOT NULL column")
             << QStringList{QStringLiteral("ALTER TABLE Students RENAME TO Old"),
                            QStringLiteral("CREATE TABLE Students (%1, Extra TEXT NOT NULL)")
                                .arg(students.join(QStringLiteral(", "))),
                            QStringLiteral("INSERT INTO Students SELECT *, 'x' FROM Old"),
                            QStringLiteral("DROP TABLE Old")}
-            << intact << true;
+            << intact << true << true;
         // quick_check does not compare an index with its table.
         QTest::newRow("table and index disagree")
             << QStringList{QStringLiteral("CREATE INDEX byName ON Students(First_Name, Last_Name)"),
                            QStringLiteral("PRAGMA writable_schema=ON"),
                            QStringLiteral("UPDATE sqlite_master SET sql='CREATE INDEX byName ON "
                                           "Students(Last_Name, First_Name)' WHERE name='byName'")}
-            << intact << true;
+            << intact << true << true;
         QTest::newRow("backup in write-ahead-log mode")
-            << QStringList{QStringLiteral("PRAGMA journal_mode=WAL")} << intact << true;
+            << QStringList{QStringLiteral("PRAGMA journal_mode=WAL")} << intact << true << true;
         QTest::newRow("Students a view that drops what is added")
             << QStringList{QStringLiteral("ALTER TABLE Students RENAME TO Kept"),
                            QStringLiteral("CREATE VIEW Students AS SELECT * FROM Kept"),
                            QStringLiteral("CREATE TRIGGER drop_adds INSTEAD OF INSERT ON Students BEGIN "
                                           "SELECT 1; END")}
-            << intact << false;
+            << intact << false << false;
         QTest::newRow("ID not a whole number")
             << QStringList{QStringLiteral("DROP TABLE Agencies"),
                            QStringLiteral("CREATE TABLE Agencies (ID NUMERIC, Name TEXT)"),
                            QStringLiteral("INSERT INTO Agencies VALUES (1.5, 'Half')")}
-            << intact << false;
+            << intact << false << false;
         QTest::newRow("ID past 32 bits")
             << QStringList{QStringLiteral("DROP TRIGGER Students_ID_limit"),
                            QStringLiteral("INSERT INTO Students (ID, First_Name, photo) VALUES (4294967297, "
                                           "'Far', x'')")}
-            << intact << false;
+            << intact << false << false;
         QTest::newRow("ID counter past 32 bits")
             << QStringList{QStringLiteral("UPDATE sqlite_sequence SET seq=4294967296 WHERE name='Students'")}
-            << intact << false;
+            << intact << false << false;
         QTest::newRow("text in place of the photo")
-            << QStringList{QStringLiteral("UPDATE Students SET photo='not a picture'")} << intact << false;
+            << QStringList{QStringLiteral("UPDATE Students SET photo='not a picture'")} << intact << false
+            << false;
+        // Records the engine cannot read as one are replaced without a copy.
         for (const char* damage : {"replaced by a text file", "first page zeroed", "cut in half"})
             QTest::newRow(qPrintable(QStringLiteral("records file %1").arg(QLatin1String(damage))))
-                << none << QString::fromLatin1(damage) << true;
+                << none << QString::fromLatin1(damage) << true << false;
     }
     void restoreOfCraftedBackups()
     {
         QFETCH(QStringList, backupSql);
         QFETCH(QString, liveDamage);
         QFETCH(bool, restored);
+        QFETCH(bool, copied);
         TestEnv env;
         SeedSome(*env.open(), QStringLiteral("Jane"));
         const QString backup =
@@ -558,13 +747,31 @@ private slots:
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
         QCOMPARE(dialogs.texts().size(), 2);
         QCOMPARE(dialogs.texts().at(1), restored ? kRestoreQuestion : kNotOurs);
-        // The backup was only read; nothing is left beside it or the records.
+        // The backup was only read; nothing is left beside it or the
+        // records but the copy of those replaced.
         QCOMPARE(ReadBytes(backup), backupBytes);
-        QCOMPARE(AllEntries(env.folder()), entries);
+        const QStringList kept = KeptCopies(env.folder());
+        QStringList now = AllEntries(env.folder());
+        QStringList expected = entries + kept;
+        now.sort();
+        expected.sort();
+        QCOMPARE(now, expected);
         if (!restored) {
             QCOMPARE(ReadBytes(env.storePath()), liveBefore);
             return;
         }
+        // Told before the answer whether a copy can be kept, and after it
+        // whether one was.
+        QCOMPARE(dialogs.seen().at(1).informativeText.endsWith(
+                     QLatin1String("The records in use now cannot be read: no copy of them can be kept.")),
+                 !copied);
+        QCOMPARE(kept.size(), copied ? 1 : 0);
+        if (copied)
+            QCOMPARE(ReadBytes(env.folder() + QLatin1Char('/') + kept.first()), liveBefore);
+        else
+            QCOMPARE(
+                StatusMessage(main),
+                QStringLiteral("The backup was restored. No copy of the records it replaced could be kept."));
 
         QCOMPARE(Dump(env.storePath()), backupRows);
         const QString fresh = env.folder() + QStringLiteral("/fresh.mdb");

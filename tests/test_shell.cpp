@@ -1,17 +1,29 @@
 // The main window, its menus and gating, the window registry and the toolkit.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "reference/frmAgencies.h"
+#include "reference/frmCourses.h"
+#include "reference/frmEditAgency.h"
+#include "reference/frmInstructors.h"
 #include "shell/CommonDialog.h"
 #include "shell/Guard.h"
 #include "shell/ListView.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
+#include "store/RecordStore.h"
+#include "students/Student_Input.h"
+#include "students/Student_view.h"
+#include "training/Course_Input.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 // A window that counts its load and unload steps.
@@ -30,6 +42,41 @@ const QStringList kGated = {"mnuAddAction", "mnuAddStudent",  "mnuSearch", "mnuB
                             "mnuRestore",   "mnuInstructors", "mnuCourses"};
 const QStringList kNeverGated = {"mnuAgencies", "mnuImportStudents", "mnuBGImage", "mnuExit", "mnuCompleted",
                                  "mnuEmail",    "mnuExportAll",      "mnuHelp",    "mnuAbout"};
+
+void click(QWidget* window, const char* button)
+{
+    auto* b = findChildNamed<QPushButton>(window, QLatin1String(button));
+    QVERIFY2(b, button);
+    b->click();
+}
+
+// Selects the row of a list window's list that shows text.
+void selectRow(QWidget* window, const char* list, const QString& text)
+{
+    auto* view = findChildNamed<ListView>(window, QLatin1String(list));
+    QVERIFY2(view, list);
+    for (int i = 0; i < view->count(); ++i)
+        if (view->text(i) == text) {
+            view->setSelected(i, true);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no row %1").arg(text)));
+}
+
+// Every row of every table, to see that nothing was deleted.
+qint64 allRows(const TestEnv& env)
+{
+    auto db = env.open();
+    qint64 n = 0;
+    for (const char* table : {"Students", "Student_Courses", "Agencies", "Courses", "Instructors"})
+        n += countRows(*db, QLatin1String(table));
+    return n;
+}
+
+QString column(const TestEnv& env, const QString& sql)
+{
+    return env.open()->scalar(sql).toString();
+}
 } // namespace
 
 class TestShell : public QObject
@@ -107,6 +154,232 @@ private slots:
         QCOMPARE(dialogs.seen().first().title, QStringLiteral("Quit Program?"));
         QCOMPARE(dialogs.seen().first().icon, QMessageBox::NoIcon);
         QVERIFY(main->isVisible());
+    }
+
+    // Questions whose Yes deletes or replaces records have No as the
+    // default button, so that a hurried Return keeps them; other questions
+    // keep Yes.
+    void questionsThatDeleteDefaultToNo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("defaultButton");
+        const int no = QMessageBox::No;
+        QTest::newRow("delete a student") << "student"
+                                          << "Are you sure you wish to delete the student Jane Smith?" << no;
+        QTest::newRow("delete sign-offs")
+            << "sign-offs"
+            << "Are you sure you wish to delete the selected courses for this student?" << no;
+        QTest::newRow("delete an agency") << "agency"
+                                          << "Are you sure you wish to delete the selected agency?" << no;
+        QTest::newRow("delete a course") << "course"
+                                         << "Are you sure you wish to delete the selected course?" << no;
+        QTest::newRow("delete an instructor")
+            << "instructor"
+            << "Are you sure you wish to delete the selected instructor?" << no;
+        QTest::newRow("restore a backup")
+            << "restore"
+            << "Are you sure you wish to restore the selected backup database, overwriting the current data?"
+            << no;
+        QTest::newRow("quit, which deletes nothing")
+            << "quit"
+            << "Are you sure you wish to quit the program?" << int(QMessageBox::Yes);
+    }
+    void questionsThatDeleteDefaultToNo()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, question);
+        QFETCH(int, defaultButton);
+        TestEnv env;
+        qint32 jane = 0;
+        {
+            auto db = env.open();
+            jane = seedStudent(*db);
+            const qint32 used = seedAgency(*db, QStringLiteral("Coral"));
+            seedAgency(*db, QStringLiteral("Empty"));
+            const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), used);
+            seedCourse(*db, QStringLiteral("Spare Course"), used);
+            const qint32 instructor = seedInstructor(*db, QStringLiteral("Ian"), QStringLiteral("1"), used);
+            seedInstructor(*db, QStringLiteral("Spare Instructor"), QStringLiteral("2"), used);
+            seedSignOff(*db, jane, course, instructor, 20200101);
+        }
+        const QString backup = env.folder() + QStringLiteral("/backup.mdb");
+        CreateRecordStore(backup);
+        MainWindow* main = env.startMainWindow();
+        const qint64 before = allRows(env);
+
+        DialogDriver dialogs;
+        if (command == QLatin1String("restore"))
+            dialogs.file(backup);
+        dialogs.button(QMessageBox::No);
+        const StudentRef student{jane, QStringLiteral("Jane Smith")};
+        if (command == QLatin1String("student")) {
+            main->openStudentDetails(student);
+            click(main->findWindow<Student_view>(), "btnDelete");
+        } else if (command == QLatin1String("sign-offs")) {
+            main->openCourseEditor(student, false);
+            auto* editor = main->findWindow<Course_Input>();
+            findChildNamed<ListView>(editor, QStringLiteral("courseList"))->setSelected(0, true);
+            click(editor, "btnDelete");
+        } else if (command == QLatin1String("agency")) {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+            selectRow(main->findWindow<frmAgencies>(), "lstAgencies", QStringLiteral("Empty"));
+            click(main->findWindow<frmAgencies>(), "cmdDelete");
+        } else if (command == QLatin1String("course")) {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuCourses")));
+            selectRow(main->findWindow<frmCourses>(), "lstCourses", QStringLiteral("Spare Course"));
+            click(main->findWindow<frmCourses>(), "cmdDelete");
+        } else if (command == QLatin1String("instructor")) {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuInstructors")));
+            selectRow(main->findWindow<frmInstructors>(), "lstInstructors",
+                      QStringLiteral("Spare Instructor"));
+            click(main->findWindow<frmInstructors>(), "cmdDelete");
+        } else {
+            QVERIFY(triggerMenu(main, command == QLatin1String("quit") ? QStringLiteral("mnuExit")
+                                                                       : QStringLiteral("mnuRestore")));
+        }
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        const SeenDialog& asked = dialogs.seen().last();
+        QCOMPARE(asked.text, question);
+        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(int(asked.defaultButton), defaultButton);
+        QCOMPARE(allRows(env), before);
+        QVERIFY(main->isVisible());
+    }
+
+    // Ending the program by the close box (Alt+F4) or File > Exit with a
+    // form that holds unsaved changes asks about that form first: Save saves
+    // it as its own button would and ends the program only when that
+    // worked; Discard ends it; Cancel keeps it open. (Exit's own ending is
+    // not run here: it would end every later test's event loops too.)
+    void quittingWithAnUnsavedForm_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("answer"); // to the form's question; 0: not asked
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QString>("students"); // first names afterwards
+        QTest::addColumn<QString>("agencies");
+        const int save = QMessageBox::Save, discard = QMessageBox::Discard, cancel = QMessageBox::Cancel;
+        QTest::newRow("close box, new student, Save") << "close"
+                                                      << "new" << save << true << "Jane,Nora"
+                                                      << "Coral";
+        QTest::newRow("close box, new student, Discard") << "close"
+                                                         << "new" << discard << true << "Jane"
+                                                         << "Coral";
+        QTest::newRow("close box, new student, Cancel") << "close"
+                                                        << "new" << cancel << false << "Jane"
+                                                        << "Coral";
+        QTest::newRow("close box, incomplete student, Save refused")
+            << "close"
+            << "incomplete" << save << false << "Jane"
+            << "Coral";
+        QTest::newRow("close box, changed card, Save") << "close"
+                                                       << "edit" << save << true << "Janet"
+                                                       << "Coral";
+        QTest::newRow("close box, agency typed, Save") << "close"
+                                                       << "agency" << save << true << "Jane"
+                                                       << "Coral,Reef";
+        QTest::newRow("close box, form left empty") << "close"
+                                                    << "untouched" << 0 << true << "Jane"
+                                                    << "Coral";
+        QTest::newRow("close box, no form") << "close"
+                                            << "none" << 0 << true << "Jane"
+                                            << "Coral";
+        QTest::newRow("Exit, new student, Cancel") << "exit"
+                                                   << "new" << cancel << false << "Jane"
+                                                   << "Coral";
+        QTest::newRow("Exit, form left empty: its own question") << "exit"
+                                                                 << "untouched" << 0 << false << "Jane"
+                                                                 << "Coral";
+    }
+    void quittingWithAnUnsavedForm()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, form);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        QFETCH(QString, students);
+        QFETCH(QString, agencies);
+        TestEnv env;
+        qint32 jane = 0;
+        {
+            auto db = env.open();
+            jane = seedStudent(*db);
+            seedAgency(*db, QStringLiteral("Coral"));
+        }
+        MainWindow* main = env.startMainWindow();
+        QString title;
+        if (form == QLatin1String("new") || form == QLatin1String("incomplete") ||
+            form == QLatin1String("untouched")) {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuAddStudent")));
+            auto* w = main->findWindow<Student_Input>();
+            title = QStringLiteral("New Student Input");
+            if (form != QLatin1String("untouched"))
+                findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(QStringLiteral("Nora"));
+            if (form == QLatin1String("new")) {
+                findChildNamed<QLineEdit>(w, QStringLiteral("last_name"))->setText(QStringLiteral("Sea"));
+                findChildNamed<QComboBox>(w, QStringLiteral("dobday"))->setEditText(QStringLiteral("5"));
+                findChildNamed<QComboBox>(w, QStringLiteral("dobyear"))->setEditText(QStringLiteral("1990"));
+                findChildNamed<QPlainTextEdit>(w, QStringLiteral("address"))
+                    ->setPlainText(QStringLiteral("1 Quay"));
+                findChildNamed<QLineEdit>(w, QStringLiteral("country"))->setText(QStringLiteral("Malta"));
+            }
+        } else if (form == QLatin1String("edit")) {
+            main->openStudentEditor(StudentRef{jane, QStringLiteral("Jane Smith")});
+            auto* w = main->findWindow<Student_Input>();
+            title = QStringLiteral("Edit Student");
+            findChildNamed<QLineEdit>(w, QStringLiteral("first_name"))->setText(QStringLiteral("Janet"));
+        } else if (form == QLatin1String("agency")) {
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuAgencies")));
+            click(main->findWindow<frmAgencies>(), "cmdAdd");
+            auto* editor = main->findWindow<frmEditAgency>();
+            title = QStringLiteral("Add New Agency");
+            QTest::keyClicks(findChildNamed<QLineEdit>(editor, QStringLiteral("txtName")),
+                             QStringLiteral("Reef"));
+        }
+
+        DialogDriver dialogs;
+        if (answer)
+            dialogs.button(QMessageBox::StandardButton(answer));
+        if (form == QLatin1String("incomplete"))
+            dialogs.button(QMessageBox::Ok); // the form's own refusal
+        if (route == QLatin1String("exit") && !answer)
+            dialogs.button(QMessageBox::No);
+        bool closed = false;
+        if (route == QLatin1String("close"))
+            closed = main->close();
+        else
+            QVERIFY(triggerMenu(main, QStringLiteral("mnuExit")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(closed, ends);
+        QCOMPARE(main->isVisible(), !ends);
+        if (answer) {
+            const SeenDialog& asked = dialogs.seen().first();
+            QCOMPARE(asked.text,
+                     QStringLiteral("The form \"%1\" has changes that have not been saved.").arg(title));
+            QCOMPARE(asked.informativeText,
+                     QStringLiteral("Do you want to save them before the program ends?"));
+            QCOMPARE(asked.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QCOMPARE(asked.defaultButton, QMessageBox::Save);
+        } else if (route == QLatin1String("exit")) {
+            QCOMPARE(dialogs.texts(),
+                     QStringList{QStringLiteral("Are you sure you wish to quit the program?")});
+        } else {
+            QCOMPARE(dialogs.seen().size(), 0);
+        }
+        if (answer == QMessageBox::Cancel)
+            QCOMPARE(
+                findChildNamed<QLineEdit>(main->findWindow<Student_Input>(), QStringLiteral("first_name"))
+                    ->text(),
+                QStringLiteral("Nora"));
+        QCOMPARE(column(env, QStringLiteral(
+                                 "SELECT group_concat(First_Name) FROM (SELECT First_Name FROM Students "
+                                 "ORDER BY ID)")),
+                 students);
+        QCOMPARE(column(env, QStringLiteral(
+                                 "SELECT group_concat(Name) FROM (SELECT Name FROM Agencies ORDER BY ID)")),
+                 agencies);
     }
 
     void helpAndMailGoToTheDesktop()

@@ -1365,6 +1365,43 @@ private slots:
         QCOMPARE(column(searchList(search), 0), QStringList{"Brown"});
     }
 
+    // The question says how many sign-offs go with the card; another
+    // student's do not count.
+    void deleteQuestionCountsTheSignOffs_data()
+    {
+        QTest::addColumn<int>("signOffs");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("none") << 0 << QStringLiteral("This card has no course sign-offs.");
+        QTest::newRow("one") << 1 << QStringLiteral("1 course sign-off will be deleted with this card.");
+        QTest::newRow("three") << 3 << QStringLiteral("3 course sign-offs will be deleted with this card.");
+    }
+    void deleteQuestionCountsTheSignOffs()
+    {
+        QFETCH(int, signOffs);
+        QFETCH(QString, informative);
+        TestEnv env;
+        const qint32 jane = seed(env);
+        const qint32 dan = seed(env, seedNamed(QStringLiteral("Dan"), QStringLiteral("Brown")));
+        {
+            auto db = env.open();
+            const qint32 agency = seedAgency(*db, QStringLiteral("Agency"));
+            const qint32 course = seedCourse(*db, QStringLiteral("Open Water"), agency);
+            const qint32 instructor = seedInstructor(*db, QStringLiteral("Ian"), QStringLiteral("1"), agency);
+            for (int i = 0; i < signOffs; ++i)
+                seedSignOff(*db, jane, course, instructor, 20200101 + i);
+            seedSignOff(*db, dan, course, instructor, 20200101);
+        }
+        MainWindow* main = env.startMainWindow();
+        Student_view* w = openView(main, jane);
+        QVERIFY(w);
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::No);
+        button(w, "btnDelete")->click();
+        VERIFY_DIALOGS(dialogs);
+        QCOMPARE(dialogs.seen().first().informativeText, informative);
+        QCOMPARE(countRows(*env.open(), QStringLiteral("Student_Courses")), signOffs + 1);
+    }
+
     void viewKeepsItsStudentWhenTheAgencyListReusesTheSharedId()
     {
         TestEnv env;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -294,19 +295,77 @@ private slots:
         QCOMPARE(e.day->currentText(), day);
     }
 
-    void identicalSignOffsAreBothKept()
+    // The same course from the same instructor on the same date again is
+    // asked about first, with No as the default; one that differs in any of
+    // the three, or that another student has, is added without a word.
+    void repeatedSignOffAsksFirst_data()
     {
+        QTest::addColumn<QString>("change"); // before the second add
+        QTest::addColumn<int>("answer");     // to the question; 0: none expected
+        QTest::addColumn<int>("rows");       // the student's sign-offs after it
+        QTest::newRow("the same again, Yes adds it") << QString() << int(QMessageBox::Yes) << 2;
+        QTest::newRow("the same again, No adds nothing") << QString() << int(QMessageBox::No) << 1;
+        QTest::newRow("another date") << QStringLiteral("date") << 0 << 2;
+        QTest::newRow("another instructor") << QStringLiteral("instructor") << 0 << 2;
+        QTest::newRow("another course") << QStringLiteral("course") << 0 << 2;
+        QTest::newRow("only another student has it") << QStringLiteral("student") << 0 << 1;
+    }
+    void repeatedSignOffAsksFirst()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(int, rows);
         TestEnv env;
         MainWindow* main = env.startMainWindow();
         auto db = env.open();
-        seedReference(*db);
-        Editor e = openEditor(main, seedStudent(*db));
+        const Reference r = seedReference(*db);
+        const qint32 student = seedStudent(*db);
+        StudentSeed otto;
+        otto.first = QStringLiteral("Otto");
+        const qint32 other = seedStudent(*db, otto);
+        Editor e = openEditor(main, student);
+        chooseEntry(e.agency, 1); // Coral Agency: two courses, two instructors
+        typeInto(e.day, QStringLiteral("7"));
+        chooseEntry(e.month, 2);
+        typeInto(e.year, QStringLiteral("2021"));
+        const qint32 course = r.advanced; // first in the list
+        const qint32 instructor = r.mara; // first in the list
+        QCOMPARE(e.course->currentData().value<qint32>(), course);
+        QCOMPARE(e.instructor->currentData().value<qint32>(), instructor);
+        if (change == QLatin1String("student"))
+            seedSignOff(*db, other, course, instructor, 20210307);
+        else
+            e.button("Command1")->click();
+        if (change == QLatin1String("date"))
+            typeInto(e.day, QStringLiteral("8"));
+        else if (change == QLatin1String("instructor"))
+            chooseEntry(e.instructor, 1);
+        else if (change == QLatin1String("course"))
+            chooseEntry(e.course, 1);
+
+        DialogDriver dialogs;
+        if (answer)
+            dialogs.button(QMessageBox::StandardButton(answer));
         e.button("Command1")->click();
-        e.button("Command1")->click();
-        QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 2);
-        QCOMPARE(e.list->count(), 2);
-        QCOMPARE(e.rowTexts().at(0), e.rowTexts().at(1));
-        QVERIFY(e.list->key(0) != e.list->key(1));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        if (answer) {
+            const SeenDialog& question = dialogs.seen().first();
+            QCOMPARE(question.text, QStringLiteral("This student already has this course from this "
+                                                   "instructor on this date. Add it again?"));
+            QCOMPARE(question.defaultButton, QMessageBox::No);
+            QCOMPARE(question.informativeText,
+                     QStringLiteral("Course: Advanced\nInstructor: Mara Deep\nDate: 07/03/2021"));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE Student_ID = ?1"),
+                            {student})
+                     .toInt(),
+                 rows);
+        QCOMPARE(e.list->count(), rows);
+        if (change.isEmpty() && rows == 2) {
+            // Both kept, as two rows of their own.
+            QCOMPARE(e.rowTexts().at(0), e.rowTexts().at(1));
+            QVERIFY(e.list->key(0) != e.list->key(1));
+        }
     }
 
     void listsTheStudentsCoursesNewestFirst()

@@ -97,6 +97,46 @@
         <source>You cannot restore the database that is currently in use, please choose another file to restore from!</source>
         <translation>Die Datenbank, die gerade verwendet wird, kann nicht wiederhergestellt werden. Bitte wählen Sie eine andere Datei zum Wiederherstellen!</translation>
     </message>
+    <message>
+        <source>All Files (*)|*</source>
+        <translation>Alle Dateien (*)|*</translation>
+    </message>
+    <message>
+        <source>The backup was saved as &quot;%1&quot;.</source>
+        <translation>Die Sicherung wurde als „%1“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>Backup: %1
+Saved on: %2
+Students: %3
+
+A copy of the records in use now will be kept beside them.</source>
+        <translation>Sicherung: %1
+Gespeichert am: %2
+Schüler: %3
+
+Eine Kopie der jetzt verwendeten Daten wird daneben aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Backup: %1
+Saved on: %2
+Students: %3
+
+The records in use now cannot be read: no copy of them can be kept.</source>
+        <translation>Sicherung: %1
+Gespeichert am: %2
+Schüler: %3
+
+Die jetzt verwendeten Daten können nicht gelesen werden: Es kann keine Kopie von ihnen aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The backup was restored. No copy of the records it replaced could be kept.</source>
+        <translation>Die Sicherung wurde wiederhergestellt. Von den ersetzten Daten konnte keine Kopie aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The backup was restored. The records it replaced were kept as &quot;%1&quot;.</source>
+        <translation>Die Sicherung wurde wiederhergestellt. Die ersetzten Daten wurden als „%1“ aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>Course_Input</name>
@@ -183,6 +223,22 @@
     <message>
         <source>Delete Courses?</source>
         <translation>Kurse löschen?</translation>
+    </message>
+    <message>
+        <source>This student already has this course from this instructor on this date. Add it again?</source>
+        <translation>Dieser Schüler hat diesen Kurs bei diesem Tauchlehrer an diesem Tag bereits. Trotzdem noch einmal hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Add Course?</source>
+        <translation>Kurs hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Course: %1
+Instructor: %2
+Date: %3</source>
+        <translation>Kurs: %1
+Tauchlehrer: %2
+Datum: %3</translation>
     </message>
 </context>
 <context>
@@ -436,6 +492,14 @@ Die Hilfeseite ist %1</translation>
         <source>&amp;%1 %2</source>
         <extracomment>An entry of the Window menu: its number (the access key), then the window&apos;s title.</extracomment>
         <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>The form &quot;%1&quot; has changes that have not been saved.</source>
+        <translation>Das Formular „%1“ enthält Änderungen, die nicht gespeichert wurden.</translation>
+    </message>
+    <message>
+        <source>Do you want to save them before the program ends?</source>
+        <translation>Möchten Sie sie speichern, bevor das Programm beendet wird?</translation>
     </message>
 </context>
 <context>
@@ -792,6 +856,10 @@ Ihn im jetzigen Stand neu laden? Die Änderungen in diesem Fenster gehen dabei v
     <message>
         <source>The records file "%1" cannot be brought up to date safely: the row with ID %3 in the table %2 holds a value in the field %4 that this version of Ambrix cannot use (IDs are whole numbers from 1 to %5, other numbers whole numbers within 32 bits, texts text and the photo bytes). The file was left unchanged and no copy of it was made. Please restore a backup, or correct that row with another tool and open the file again.</source>
         <translation>Die Datendatei „%1“ kann nicht sicher auf den neuen Stand gebracht werden: Die Zeile mit der Nummer %3 in der Tabelle %2 enthält im Feld %4 einen Wert, den diese Version von Ambrix nicht verwenden kann (Nummern sind ganze Zahlen von 1 bis %5, andere Zahlen ganze Zahlen innerhalb von 32 Bit, Texte Text und das Foto Bytes). Die Datei wurde nicht verändert und keine Kopie davon angelegt. Bitte spielen Sie eine Sicherung zurück oder korrigieren Sie diese Zeile mit einem anderen Werkzeug und öffnen Sie die Datei dann erneut.</translation>
+    </message>
+    <message>
+        <source>The records were not restored, because the copy &quot;%1&quot; of the records in use could not be written: %2 Nothing was changed.</source>
+        <translation>Die Daten wurden nicht wiederhergestellt, weil die Kopie „%1“ der verwendeten Daten nicht geschrieben werden konnte: %2 Es wurde nichts geändert.</translation>
     </message>
 </context>
 <context>
@@ -1220,6 +1288,21 @@ Die Karte zeigt jetzt den aktuellen Stand; löschen Sie sie erneut, wenn Sie es 
     <message>
         <source>The student %1 was already deleted after the card was shown here, perhaps by another copy of Ambrix. Nothing more was deleted.</source>
         <translation>Der Schüler %1 wurde bereits gelöscht, nachdem die Karte hier angezeigt wurde, vielleicht von einem anderen laufenden Ambrix. Es wurde nichts weiter gelöscht.</translation>
+    </message>
+    <message>
+        <source>This card has no course sign-offs.</source>
+        <translation>Zu dieser Karte gibt es keine abgezeichneten Kurse.</translation>
+    </message>
+    <message>
+        <source>1 course sign-off will be deleted with this card.</source>
+        <translation>1 abgezeichneter Kurs wird mit dieser Karte gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n course sign-offs will be deleted with this card.</source>
+        <translation>
+            <numerusform>%n abgezeichneter Kurs wird mit dieser Karte gelöscht.</numerusform>
+            <numerusform>%n abgezeichnete Kurse werden mit dieser Karte gelöscht.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

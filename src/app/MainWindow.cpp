@@ -190,6 +190,58 @@ void MainWindow::setWorkflowMenusEnabled(bool enabled)
 void MainWindow::showStudentCount()
 {
     m_status->setText(tr("Total number of students in database: %1 ").arg(CountStudents()));
+    // A note on an earlier command has been seen by now; the count comes back.
+    statusBar()->clearMessage();
+}
+
+void MainWindow::showStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+bool MainWindow::settleUnsavedForms(bool* asked)
+{
+    if (asked)
+        *asked = false;
+    // The front-most first: the one the user worked in last.
+    QList<QPointer<ChildFrame>> frames;
+    const QList<QMdiSubWindow*> stacked = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+        if (auto* frame = qobject_cast<ChildFrame*>(*it))
+            frames.append(frame);
+    for (const QPointer<ChildFrame>& frame : std::as_const(frames)) {
+        // A save may close other windows, or open new ones.
+        if (!frame || !frame->window()->hasUnsavedChanges())
+            continue;
+        if (asked)
+            *asked = true;
+        frame->show();
+        m_mdi->setActiveSubWindow(frame);
+        const QString form = frame->window()->windowTitle();
+        switch (Msg::AskToSave(this, tr("The form \"%1\" has changes that have not been saved.").arg(form),
+                               tr("Quit Program?"),
+                               tr("Do you want to save them before the program ends?"))) {
+        case Msg::SaveAnswer::Save:
+            if (!frame->window()->saveUnsavedChanges())
+                return false; // refused or declined: the form says why, and stays
+            break;
+        case Msg::SaveAnswer::Discard:
+            break;
+        case Msg::SaveAnswer::Cancel:
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    bool ok = false;
+    RunGuarded(this, [&] { ok = settleUnsavedForms(); });
+    if (ok)
+        event->accept();
+    else
+        event->ignore();
 }
 
 // ---------------------------------------------------------------- registry
@@ -340,7 +392,12 @@ void MainWindow::setBackgroundImage()
 
 void MainWindow::exitProgram()
 {
-    if (Msg::Ask(this, tr("Are you sure you wish to quit the program?"), tr("Quit Program?"))) {
+    // A form with unsaved changes has its own question, which stands for
+    // this one: whoever answered Save or Discard there has chosen to quit.
+    bool asked = false;
+    if (!settleUnsavedForms(&asked))
+        return;
+    if (asked || Msg::Ask(this, tr("Are you sure you wish to quit the program?"), tr("Quit Program?"))) {
         // Nothing closes on the way out, so the close event will not save it.
         rememberGeometry();
         QCoreApplication::exit(0); // at once: no window's unload step runs

@@ -36,6 +36,7 @@ public:
     CommonDialog& commonDialog() override { return m_dialog; }
     void setWorkflowMenusEnabled(bool enabled) override;
     void showStudentCount() override;
+    void showStatusMessage(const QString& text) override;
     ChildWindow* showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create) override;
     ChildWindow* findChildWindow(const QMetaObject* type) const override;
     void hideChild(const QMetaObject* type) override;
@@ -56,9 +57,14 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The close box and Alt+F4: forms with unsaved changes are asked about first.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks about each form that holds unsaved changes: Save, Discard or
+    // Cancel. False when the program is to stay open. asked tells whether
+    // there was any such form.
+    bool settleUnsavedForms(bool* asked = nullptr);
     void buildMenus();
     QAction* addEntry(QMenu* menu, const char* name, const QString& caption, void (MainWindow::*slot)());
     // The Window menu lists the child windows shown now.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -82,7 +83,7 @@ enum class ReadOutcome
 // Reads source once, into dest. A FIFO or a device is never opened for
 // reading in earnest: it would block or never end.
 ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const CopyProgress& progress,
-                           qint64* size)
+                           qint64* size, QDateTime* modified)
 {
     const int in =
         ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -101,6 +102,8 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
     struct stat st = {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
         return ReadOutcome::NotAFile;
+    *modified =
+        QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 
     const int out =
         ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -298,6 +301,48 @@ void LockExclusively(Database& db, sqlite3_file* file)
         }
     }
 }
+
+// The engine's answers for a records file it cannot read as one: the restore
+// replaces such a file without keeping a copy.
+bool IsDamage(int code)
+{
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+QString KeptCopyPrefix(const QString& recordsName)
+{
+    return recordsName + QStringLiteral(".before-restore-");
+}
+
+// Removes the oldest copies kept before restores, leaving the newest
+// kKeptRestoreCopies, the one just made always among them (whatever the
+// clock did meanwhile). Only names of the exact form are touched.
+void RemoveOlderKeptCopies(const QString& justMade)
+{
+    const QFileInfo made(justMade);
+    const QString records = made.fileName().left(made.fileName().indexOf(QStringLiteral(".before-restore-")));
+    const QRegularExpression form(QStringLiteral("^%1(\\d{8}-\\d{6})(?:\\.(\\d+))?$")
+                                      .arg(QRegularExpression::escape(KeptCopyPrefix(records))));
+    struct Kept
+    {
+        QString stamp;
+        int number;
+        QString name;
+    };
+    QVector<Kept> others;
+    QDir folder(made.absolutePath());
+    for (const QString& name : folder.entryList({KeptCopyPrefix(records) + QLatin1Char('*')},
+                                                QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = form.match(name);
+        if (m.hasMatch() && name != made.fileName())
+            others.append({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), name});
+    }
+    std::sort(others.begin(), others.end(), [](const Kept& a, const Kept& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    for (int i = kKeptRestoreCopies - 1; i < others.size(); ++i)
+        folder.remove(others.at(i).name);
+}
 } // namespace
 
 // ---------------------------------------------------------------- Backup
@@ -387,7 +432,7 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
         const CopyProgress firstHalf = [&progress](qint64 done, qint64 total) {
             return !progress || progress(done, total * 2);
         };
-        switch (ReadBackupOnce(backup, rawPath, firstHalf, &size)) {
+        switch (ReadBackupOnce(backup, rawPath, firstHalf, &size, &m_backupModified)) {
         case ReadOutcome::Missing:
             discard();
             return BackupCheck::Missing;
@@ -432,6 +477,9 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
                     Statement check(fresh, QStringLiteral("PRAGMA main.integrity_check"));
                     ours = check.step() && check.text(0) == QLatin1String("ok") && !check.step();
                 }
+                if (ours)
+                    m_students =
+                        fresh.scalar(QStringLiteral("SELECT count(*) FROM main.Students")).toLongLong();
             }
         } catch (const StoreError& e) {
             if (!BlamesTheBackup(e.code()))
@@ -461,15 +509,64 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
     }
 }
 
-void PreparedRestore::commit()
+bool RecordsCanBeCopied()
+{
+    const QString target = RecordsTarget();
+    if (!QFileInfo::exists(target))
+        return false;
+    try {
+        Database db(target, Database::OpenMode::ReadWrite);
+        Transaction read(db, Transaction::Kind::Read);
+        return true;
+    } catch (const StoreError& e) {
+        // Anything else (busy, say) does not tell: the restore itself meets
+        // it again and reports it.
+        return !IsDamage(e.code());
+    }
+}
+
+QString PreparedRestore::commit(KeepReplaced keep)
 {
     if (m_prepared.isEmpty())
         throw StoreError(SQLITE_MISUSE, QStringLiteral("No backup was prepared for the restore."));
     const QString target = RecordsTarget();
     std::unique_ptr<Database> old;
+    // Holds every other writer out from the copy to the replacement.
+    std::unique_ptr<Transaction> hold;
+    std::unique_ptr<ReplacementFile> copy;
     sqlite3_file* file = nullptr;
     if (QFileInfo::exists(target)) {
         old = std::make_unique<Database>(target, Database::OpenMode::ReadWrite);
+        if (keep == KeepReplaced::Yes) {
+            try {
+                hold = std::make_unique<Transaction>(*old, Transaction::Kind::Write);
+            } catch (const StoreError& e) {
+                // Records the engine cannot read are replaced without a copy:
+                // putting good ones in their place is what a restore is for.
+                if (!IsDamage(e.code()))
+                    throw;
+            }
+        }
+        if (hold) {
+            const QString name = KeptCopyPrefix(target) +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            copy = std::make_unique<ReplacementFile>(name, ReplacementFile::Mode::Private,
+                                                     ReplacementFile::Existing::Keep);
+            QString why;
+            try {
+                if (!copy->open(&why))
+                    throw StoreError(SQLITE_CANTOPEN, why);
+                WriteRecordsCopy(*old, *copy);
+            } catch (const StoreError& e) {
+                throw StoreError(
+                    e.code(),
+                    QT_TRANSLATE_NOOP("StoreError",
+                                      "The records were not restored, because the copy \"%1\" of "
+                                      "the records in use could not be written: %2 Nothing was "
+                                      "changed."),
+                    {QDir::toNativeSeparators(name), e.message()});
+            }
+        }
         old->check(sqlite3_file_control(old->handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file));
         if (!file || !file->pMethods)
             throw StoreError(SQLITE_CANTOPEN, QStringLiteral("The records file is not open."));
@@ -495,12 +592,30 @@ void PreparedRestore::commit()
                              {QDir::toNativeSeparators(side)});
     }
     QString why;
-    if (!ReplaceFile(m_prepared, target, &why))
+    QString kept;
+    if (copy) {
+        if (!copy->commit(&why))
+            throw StoreError(
+                SQLITE_CANTOPEN,
+                QT_TRANSLATE_NOOP("StoreError",
+                                  "The records were not restored, because the copy \"%1\" of the "
+                                  "records in use could not be written: %2 Nothing was changed."),
+                {QDir::toNativeSeparators(copy->target()), why});
+        kept = copy->target();
+    }
+    if (!ReplaceFile(m_prepared, target, &why)) {
+        // The records it is a copy of are still in place.
+        if (!kept.isEmpty())
+            QFile::remove(kept);
         throw StoreError(SQLITE_CANTOPEN,
                          QT_TRANSLATE_NOOP("StoreError", "The records file \"%1\" could not be replaced: %2"),
                          {QDir::toNativeSeparators(target), why});
+    }
     m_prepared.clear();
     discard();
+    if (!kept.isEmpty())
+        RemoveOlderKeptCopies(kept);
+    return kept;
 }
 
 BackupCheck CheckBackupFile(const QString& path)

@@ -201,7 +201,7 @@ void ReferenceList::cmdDeleteClicked()
                 Msg::Refuse(this, shown(m_kind.inUseText));
                 continue;
             }
-            if (!Msg::Ask(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)))
+            if (!Msg::AskDefaultNo(this, shown(m_kind.deleteQuestion), shown(m_kind.deleteTitle)))
                 continue;
             // Checked again when deleting: it may have come into use, or
             // gone, while the question was showing.
@@ -243,6 +243,7 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
         if (f.isAgency) {
             m_cmbAgency = new QComboBox(this);
             m_cmbAgency->setEditable(false);
+            connect(m_cmbAgency, &QComboBox::activated, this, [this] { m_agencyChosen = true; });
             control = m_cmbAgency;
             m_boxes.append(nullptr);
         } else {
@@ -270,6 +271,13 @@ ReferenceEditor::ReferenceEditor(const ReferenceKind& kind, QWidget* parent)
     setDialogButtons(m_cmdSave, m_cmdCancel);
     connect(m_cmdSave, &QPushButton::clicked, this, &ReferenceEditor::cmdSaveClicked);
     connect(m_cmdCancel, &QPushButton::clicked, this, &ReferenceEditor::cmdCancelClicked);
+}
+
+bool ReferenceEditor::hasUnsavedChanges() const
+{
+    // A box's modified flag is set by typing only; filling it clears it.
+    return m_agencyChosen || std::any_of(m_boxes.begin(), m_boxes.end(),
+                                         [](QLineEdit* box) { return box && box->isModified(); });
 }
 
 void ReferenceEditor::fillAgencies(const QVector<AgencyChoice>& agencies, qint32 chosen)

@@ -111,6 +111,8 @@ public:
     void beginAdd(const QVector<AgencyChoice>& agencies);
     // Prepares a freshly loaded editor to change row id, filled from the row as read.
     void beginEdit(qint32 id, const ReferenceRecord& row, const QVector<AgencyChoice>& agencies);
+    // Something was typed or chosen since the editor was filled.
+    bool hasUnsavedChanges() const override;
 
 private slots:
     void cmdSaveClicked();
@@ -129,6 +131,7 @@ private:
     std::optional<EditedRow> m_edited;
     QVector<QLineEdit*> m_boxes; // by field, null for the agency row
     QComboBox* m_cmbAgency = nullptr;
+    bool m_agencyChosen = false; // by the user; filling the choice does not count
     QPushButton* m_cmdSave;
     QPushButton* m_cmdCancel;
 };

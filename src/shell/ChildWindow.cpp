@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -23,6 +24,15 @@ void ChildWindow::setDialogButtons(QPushButton* ok, QPushButton* cancel)
 {
     m_ok = ok;
     m_cancel = cancel;
+}
+
+bool ChildWindow::saveUnsavedChanges()
+{
+    if (!m_ok || !m_ok->isEnabled())
+        return false;
+    QPointer<ChildWindow> self(this);
+    m_ok->click();
+    return !self;
 }
 
 void ChildWindow::keyPressEvent(QKeyEvent* event)

@@ -44,6 +44,14 @@ public:
     // Print for a print button (see StandardKeys).
     void bindKey(QKeySequence::StandardKey key, QPushButton* button, const QKeySequence& fallback = {});
 
+    // Forms: true while the form holds changes that are not saved.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Presses the form's Save button (the ok button of setDialogButtons). A
+    // form closes itself once its save went through and stays open when the
+    // save was refused or declined, so true means the changes were saved. The
+    // window may be gone when this returns.
+    bool saveUnsavedChanges();
+
     // Set while the load step asked the window to stay hidden.
     bool hiddenDuringLoad() const { return m_hiddenDuringLoad; }
     void setHiddenDuringLoad(bool hidden) { m_hiddenDuringLoad = hidden; }

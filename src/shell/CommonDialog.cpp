@@ -42,7 +42,9 @@ QString CommonDialog::run(QWidget* parent, const FileDialogSetup& setup)
     }
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
-    if (!setup.clearName && !m_name.isEmpty())
+    if (!setup.suggestedName.isEmpty())
+        dialog.selectFile(setup.suggestedName);
+    else if (!setup.clearName && !m_name.isEmpty())
         dialog.selectFile(m_name);
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -26,6 +26,8 @@ struct FileDialogSetup
     QString startFolder; // empty: the folder of the last use
     bool save = false;   // the save form; otherwise the open form
     bool clearName = false;
+    // A name offered in the name box (after a clear name).
+    QString suggestedName;
     // The open form accepts names of files that do not exist.
     bool mustExist = false;
     // A LastFolder key: the dialog starts in the folder this kind of file

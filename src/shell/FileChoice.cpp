@@ -38,6 +38,7 @@ QString ChooseOutputFile(QWidget* parent, CommonDialog& dialog, const OutputChoi
     // The dialog remembers the last name chosen in any command; offered
     // again here it would be written over without a thought.
     setup.clearName = true;
+    setup.suggestedName = choice.suggestedName;
     for (;;) {
         QString path = dialog.run(parent, setup);
         if (path.isEmpty())

@@ -25,6 +25,7 @@ struct OutputChoice
     QString folderKey;     // as FileDialogSetup::folderKey
     bool openForm = false; // the open form of the dialog instead of the save form
     QString extension;     // added, after a dot, to a chosen name that has none
+    QString suggestedName; // offered in the name box
     bool askBeforeReplace = false;
 };
 

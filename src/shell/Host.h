@@ -61,6 +61,9 @@ public:
     virtual CommonDialog& commonDialog() = 0;
     // "Total number of students in database: N " in the status bar.
     virtual void showStudentCount() = 0;
+    // A note in the status bar on what a command did; it gives way to the
+    // student count the next time that is shown.
+    virtual void showStatusMessage(const QString& text) = 0;
     // The six gated menu entries; a plain switch, not a count.
     virtual void setWorkflowMenusEnabled(bool enabled) = 0;
 };

@@ -190,6 +190,7 @@ void Student_Input::load()
     dobyear->addItems(YearList(kFirstYear));
     for (QComboBox* box : {dobday, dobmonth, dobyear})
         box->setCurrentIndex(0);
+    m_loadedEntries = entries();
 
     if (!m_task.editing)
         return;
@@ -217,6 +218,7 @@ bool Student_Input::loadCard()
     email->setText(card->email);
     comments->setPlainText(card->comments.value_or(QString()));
     m_photo.reset();
+    m_loadedEntries = entries();
     showPhoto(placeholderPicture(photo->size(), palette()));
     m_photoRead.drop();
     if (card->photo.isEmpty())
@@ -236,6 +238,27 @@ bool Student_Input::loadCard()
             });
         });
     return true;
+}
+
+QStringList Student_Input::entries() const
+{
+    return {first_name->text(),
+            last_name->text(),
+            dobday->currentText(),
+            dobmonth->currentText(),
+            dobyear->currentText(),
+            address->toPlainText(),
+            country->text(),
+            telephone->text(),
+            email->text(),
+            comments->toPlainText(),
+            QString::number(chkMedical->isChecked()),
+            QString::number(chkInsurance->isChecked())};
+}
+
+bool Student_Input::hasUnsavedChanges() const
+{
+    return m_photo.has_value() || entries() != m_loadedEntries;
 }
 
 void Student_Input::unload()

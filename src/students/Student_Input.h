@@ -34,6 +34,9 @@ public:
     void unload() override;
     // True while the stored photo is still being decoded.
     bool photoPending() const { return m_photoRead.running(); }
+    // A field differs from the card as loaded (or from the empty form), or a
+    // photo was chosen.
+    bool hasUnsavedChanges() const override;
 
 private:
     void uploadClicked();
@@ -42,6 +45,8 @@ private:
     void showPhoto(const QPixmap& picture);
     // Fills the form from the student's card as stored now; false when gone.
     bool loadCard();
+    // Every field as shown, to tell whether the form was changed.
+    QStringList entries() const;
 
     QLineEdit* first_name;
     QLineEdit* last_name;
@@ -64,6 +69,8 @@ private:
     // The row as the form loaded it, so that Save never overwrites a change
     // made meanwhile elsewhere.
     QByteArray m_loadedStamp;
+    // The fields as the form was filled when it opened or last read the card.
+    QStringList m_loadedEntries;
     // The picture chosen with "Upload Photo" in this opening of the form, read
     // and checked when chosen; exactly these bytes are stored by "Save".
     std::optional<PhotoFile> m_photo;

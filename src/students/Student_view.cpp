@@ -13,6 +13,7 @@
 #include "students/StudentRecords.h"
 #include "students/StudentWidgets.h"
 #include "students/Student_Search.h"
+#include "training/SignOffRecords.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -290,8 +291,15 @@ void Student_view::deleteClicked()
 {
     RunGuarded(this, [this] {
         const QString name = m_student.name;
-        if (!Msg::Ask(this, tr("Are you sure you wish to delete the student %1?").arg(name),
-                      tr("Delete Student %1?").arg(name)))
+        const qint64 signOffs = CountStudentSignOffs(m_student.id);
+        // The singular and none have texts of their own, so that English
+        // reads right without a translation of its own.
+        const QString goesWith = signOffs == 0   ? tr("This card has no course sign-offs.")
+                                 : signOffs == 1 ? tr("1 course sign-off will be deleted with this card.")
+                                                 : tr("%n course sign-offs will be deleted with this card.",
+                                                      nullptr, int(signOffs));
+        if (!Msg::AskDefaultNo(this, tr("Are you sure you wish to delete the student %1?").arg(name),
+                               tr("Delete Student %1?").arg(name), goesWith))
             return;
         switch (DeleteStudent(m_student.id, m_shownStamp)) {
         case CardDelete::Deleted:

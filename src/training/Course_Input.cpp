@@ -242,6 +242,16 @@ void Course_Input::Command1_Click()
         }
         const QString course = coursename->currentText();
         const QString teacher = instructor->currentText();
+        // A second click on "Add Course" would otherwise record the same
+        // sign-off twice without a word.
+        if (SignOffExists(m_task.student.id, ChoiceData(coursename), ChoiceData(instructor), *date) &&
+            !Msg::AskDefaultNo(this,
+                               tr("This student already has this course from this instructor on "
+                                  "this date. Add it again?"),
+                               tr("Add Course?"),
+                               tr("Course: %1\nInstructor: %2\nDate: %3")
+                                   .arg(course, teacher, DateKeyToDisplay(DateKey(*date)))))
+            return;
         const SignOffAdd added =
             AddSignOff(m_task.student.id, ChoiceData(coursename), ChoiceData(instructor), *date);
         switch (added.missing) {
@@ -271,8 +281,9 @@ void Course_Input::btnDelete_Click()
         if (courseList->count() == 0)
             return;
         // Asked even with nothing selected; Yes then only reloads the list.
-        if (!Msg::Ask(this, tr("Are you sure you wish to delete the selected courses for this student?"),
-                      tr("Delete Courses?")))
+        if (!Msg::AskDefaultNo(this,
+                               tr("Are you sure you wish to delete the selected courses for this student?"),
+                               tr("Delete Courses?")))
             return;
         QVector<qint32> ids;
         for (int row : courseList->selectedRows())

@@ -127,3 +127,26 @@ void DeleteSignOffs(const QVector<qint32>& ids)
         db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE ID = :ID"), Params{{":ID", id}});
     tx.commit();
 }
+
+qint64 CountStudentSignOffs(qint32 studentId)
+{
+    auto db = OpenRecordStore();
+    return db
+        ->scalar(QStringLiteral("SELECT count(*) FROM Student_Courses WHERE Student_ID = :Student_ID"),
+                 Params{{":Student_ID", studentId}})
+        .toLongLong();
+}
+
+bool SignOffExists(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date)
+{
+    auto db = OpenRecordStore();
+    // Through the index on (Student_ID, Date_Started).
+    return !db->scalar(QStringLiteral("SELECT 1 FROM Student_Courses WHERE Student_ID = :Student_ID AND "
+                                      "Date_Started = :Date_Started AND Course_ID = :Course_ID AND "
+                                      "Instructor_ID = :Instructor_ID LIMIT 1"),
+                       Params{{":Student_ID", studentId},
+                              {":Date_Started", DateKey(date).toLongLong()},
+                              {":Course_ID", courseId},
+                              {":Instructor_ID", instructorId}})
+                .isNull();
+}

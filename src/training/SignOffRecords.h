@@ -86,3 +86,10 @@ struct SignOffAdd
 SignOffAdd AddSignOff(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date);
 // Removes all the given rows or, on a failure, none.
 void DeleteSignOffs(const QVector<qint32>& ids);
+
+// How many sign-off rows the student has: those that a delete of the card
+// takes with it, shown or not.
+qint64 CountStudentSignOffs(qint32 studentId);
+// Whether the student already has a sign-off for this course by this
+// instructor on this date.
+bool SignOffExists(qint32 studentId, qint32 courseId, qint32 instructorId, const QDate& date);

@@ -1,4 +1,5 @@
 #include "helpers/DialogDriver.h"
+#include "helpers/TestEnv.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -115,6 +116,12 @@ void DialogDriver::answer(QWidget* modal)
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        seen.informativeText = box->informativeText();
+        // Without a default set, the dialog makes its first button in the
+        // focus chain the default when it shows; either way that button says so.
+        for (QAbstractButton* b : box->buttons())
+            if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault())
+                seen.defaultButton = box->standardButton(push);
     } else if (fileDialog) {
         seen.isFileDialog = true;
         seen.nameFilters = fileDialog->nameFilters();
@@ -124,6 +131,8 @@ void DialogDriver::answer(QWidget* modal)
             seen.preselectedName = edit->text();
     }
     m_seen.append(seen);
+    if (!m_shotPrefix.isEmpty())
+        saveScreenshot(modal, QStringLiteral("%1-%2").arg(m_shotPrefix).arg(m_seen.size()));
 
     QPointer<QWidget> target(modal);
     auto closeIt = [target] {

@@ -21,6 +21,9 @@ struct SeenDialog
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    // The button that Return presses, and the text below the question.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString informativeText;
     // File dialogs: the name filters and accept mode offered.
     QStringList nameFilters;
     bool saveForm = false;
@@ -46,6 +49,14 @@ public:
     // The next dialog is a progress dialog; press its Cancel button. A
     // progress dialog that no expectation names is left to finish.
     DialogDriver& cancelProgress();
+
+    // Saves a picture of each dialog, as it shows before its answer, to
+    // <prefix>-<n> through saveScreenshot (only when screenshots are asked for).
+    DialogDriver& screenshots(const QString& prefix)
+    {
+        m_shotPrefix = prefix;
+        return *this;
+    }
 
     // Every dialog seen, in order, answered or not.
     const QList<SeenDialog>& seen() const { return m_seen; }
@@ -78,4 +89,5 @@ private:
     QList<Expectation> m_queue;
     QList<SeenDialog> m_seen;
     QString m_failure;
+    QString m_shotPrefix;
 };
