@@ -238,10 +238,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool ok = false;
     RunGuarded(this, [&] { ok = settleUnsavedForms(); });
-    if (ok)
+    if (ok) {
+        rememberGeometry();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---------------------------------------------------------------- registry
@@ -330,12 +332,6 @@ void MainWindow::showAsLastTime()
 void MainWindow::rememberGeometry()
 {
     QSettings().setValue(kGeometryKey, saveGeometry());
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    rememberGeometry();
-    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

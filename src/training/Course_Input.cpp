@@ -250,7 +250,7 @@ void Course_Input::Command1_Click()
                                   "this date. Add it again?"),
                                tr("Add Course?"),
                                tr("Course: %1\nInstructor: %2\nDate: %3")
-                                   .arg(course, teacher, DateKeyToDisplay(DateKey(*date)))))
+                                   .arg(course, teacher, DateKeyToScreen(DateKey(*date)))))
             return;
         const SignOffAdd added =
             AddSignOff(m_task.student.id, ChoiceData(coursename), ChoiceData(instructor), *date);
