@@ -46,6 +46,19 @@ bool RunPython(const QString& script, const QString& path)
     return true;
 }
 
+// Puts a fixture into the program's folder under name: a workbook made by
+// the Python script in content, or any other file as content's bytes.
+// Returns its path, empty when the script failed.
+QString PutFixture(const TestEnv& env, const QString& name, const QByteArray& content)
+{
+    const QString path = env.folder() + QLatin1Char('/') + name;
+    if (!name.endsWith(QLatin1String(".xlsx"))) {
+        WriteBytes(path, content);
+        return path;
+    }
+    return RunPython(QString::fromUtf8(content), path) ? path : QString();
+}
+
 // Every student's card fields joined by '|', in ID order.
 QStringList StoredStudents(Database& db)
 {
@@ -264,11 +277,8 @@ wb.close()
         QFETCH(QStringList, cards);
         QFETCH(QString, unimported);
         TestEnv env;
-        const QString path = env.folder() + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".xlsx")))
-            QVERIFY(RunPython(QString::fromUtf8(content), path));
-        else
-            WriteBytes(path, content);
+        const QString path = PutFixture(env, name, content);
+        QVERIFY(!path.isEmpty());
         MainWindow* main = env.startMainWindow();
         QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0) + unimported);
         QCOMPARE(StoredStudents(*env.open()), cards);
@@ -850,11 +860,8 @@ wb.close()
         QFETCH(QStringList, cards);
         QFETCH(QString, closing);
         TestEnv env;
-        const QString path = env.folder() + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".xlsx")))
-            QVERIFY(RunPython(QString::fromUtf8(content), path));
-        else
-            WriteBytes(path, content);
+        const QString path = PutFixture(env, name, content);
+        QVERIFY(!path.isEmpty());
         MainWindow* main = env.startMainWindow();
         frmImportStudents* window = openImport(main, path);
         QVERIFY(window);
@@ -961,11 +968,8 @@ wb.close()
         QFETCH(QString, reason);
         QFETCH(QString, card);
         TestEnv env;
-        const QString path = env.folder() + QLatin1Char('/') + name;
-        if (name.endsWith(QLatin1String(".xlsx")))
-            QVERIFY(RunPython(QString::fromUtf8(content), path));
-        else
-            WriteBytes(path, content);
+        const QString path = PutFixture(env, name, content);
+        QVERIFY(!path.isEmpty());
         MainWindow* main = env.startMainWindow();
         frmImportStudents* window = openImport(main, path);
         QVERIFY(window);
