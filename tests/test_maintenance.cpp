@@ -494,8 +494,9 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT First_Name FROM Students ORDER BY ID DESC")).toString(),
                  QStringLiteral("Oscar"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
-        // The status bar is left as it was.
-        QCOMPARE(status->text(), statusBefore);
+        // The count follows the restored records.
+        QVERIFY(statusBefore != status->text() || CountStudents() == 2);
+        QTRY_COMPARE(status->text(), QStringLiteral("Total number of students in database: 2 "));
 
         // The next search reads the restored records, and sets the count anew.
         QVERIFY(triggerMenu(main, QStringLiteral("mnuSearch")));

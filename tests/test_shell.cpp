@@ -1,6 +1,7 @@
 // The main window, its menus and gating, the window registry and the toolkit.
 #include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
+#include "maintenance/StoreCopy.h"
 #include "reference/frmAgencies.h"
 #include "reference/frmCourses.h"
 #include "reference/frmEditAgency.h"
@@ -11,6 +12,7 @@
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/RecordStore.h"
+#include "students/StudentRecords.h"
 #include "students/Student_Input.h"
 #include "students/Student_view.h"
 #include "training/Course_Input.h"
@@ -113,17 +115,45 @@ private slots:
         saveScreenshot(main, QStringLiteral("main"));
     }
 
-    void statusBarShowsTheCount()
+    // The count follows the records whoever changes them, a restore
+    // included, without any window setting it.
+    void statusBarFollowsTheCount_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a student added") << QStringLiteral("add") << 2;
+        QTest::newRow("a student deleted") << QStringLiteral("delete") << 0;
+        QTest::newRow("a backup restored") << QStringLiteral("restore") << 3;
+    }
+    void statusBarFollowsTheCount()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, count);
         TestEnv env;
+        const qint32 first = seedStudent(*env.open());
         MainWindow* main = env.startMainWindow();
         auto* panel = findChildNamed<QLabel>(main, QStringLiteral("StatusPanel1"));
         QVERIFY(panel);
-        QCOMPARE(panel->text(), QStringLiteral("Total number of students in database: 0 "));
-        auto db = env.open();
-        seedStudent(*db);
-        ShowStudentCount();
         QCOMPARE(panel->text(), QStringLiteral("Total number of students in database: 1 "));
+        StudentCard card;
+        card.firstName = QStringLiteral("Ann");
+        card.lastName = QStringLiteral("Bay");
+        card.dateOfBirth = QStringLiteral("19800305");
+        if (change == QLatin1String("add")) {
+            AddStudent(card, std::nullopt);
+        } else if (change == QLatin1String("delete")) {
+            QCOMPARE(DeleteStudent(first, LoadStudent(first)->stamp), CardDelete::Deleted);
+        } else {
+            const QString backup = env.folder() + QStringLiteral("/three.mdb");
+            CreateRecordStore(backup);
+            {
+                Database db(backup);
+                for (int i = 0; i < 3; ++i)
+                    seedStudent(db);
+            }
+            RestoreRecordStore(backup);
+        }
+        QTRY_COMPARE(panel->text(), QStringLiteral("Total number of students in database: %1 ").arg(count));
     }
 
     void gatingIsAPlainSwitch()

@@ -826,7 +826,7 @@ private slots:
         QCOMPARE(appState().CurrentStudentName, QStringLiteral("Jane Smith"));
         QVERIFY(!main->isLoaded<Student_Input>());
         QVERIFY(main->isShown<Course_Input>());
-        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+        QTRY_COMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
     }
 
     void emptyOptionalFieldsAndNoPhotoAreSaved()
@@ -1358,7 +1358,7 @@ private slots:
                 .toLongLong(),
             0);
         QCOMPARE(countRows(*db, QStringLiteral("Student_Courses")), 1);
-        QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+        QTRY_COMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
         QVERIFY(!main->isShown<Student_view>());
         QVERIFY(main->isShown<Student_Search>());
         QTRY_VERIFY(!search->searching());
@@ -1490,7 +1490,7 @@ private slots:
         if (!changed) {
             QVERIFY(!main->isShown<Student_view>());
             QVERIFY(main->isShown<Student_Search>());
-            QCOMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
+            QTRY_COMPARE(statusText(main), QStringLiteral("Total number of students in database: 1 "));
             return;
         }
         // The view shows the card as it is now, and deletes that one.

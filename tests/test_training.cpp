@@ -517,7 +517,8 @@ private slots:
         findChildNamed<QPushButton>(editor, QStringLiteral("Command2"))->click();
 
         QVERIFY(!main->isLoaded<Course_Input>());
-        QVERIFY(before.isNull()); // unloaded and loaded again
+        // The same view, which reads the card again as it comes back.
+        QCOMPARE(main->findWindow<Student_view>(), before.data());
         QVERIFY(main->isShown<Student_view>());
         QCOMPARE(findChildNamed<QLabel>(main->findWindow<Student_view>(), QStringLiteral("Country"))->text(),
                  QStringLiteral("Gozo"));

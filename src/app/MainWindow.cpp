@@ -14,6 +14,7 @@
 #include "shell/Messages.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
+#include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
 #include "students/Student_Input.h"
 #include "students/Student_Search.h"
@@ -64,6 +65,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     s.DatabaseFileName = DefaultDatabaseFileName();
     s.BackgroundPending = true;
     RunGuarded(this, [this] { showStudentCount(); });
+    // The count follows the records, whoever changed them; a burst of
+    // announcements (a restore, several deletes) is counted once.
+    m_recount.setSingleShot(true);
+    m_recount.setInterval(0);
+    connect(&m_recount, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { showStudentCount(); }); });
+    ChangeNotifier& changes = changeNotifier();
+    auto recount = [this] { m_recount.start(); };
+    connect(&changes, &ChangeNotifier::studentChanged, this, recount);
+    connect(&changes, &ChangeNotifier::studentDeleted, this, recount);
+    connect(&changes, &ChangeNotifier::studentsAdded, this, recount);
+    connect(&changes, &ChangeNotifier::recordsReplaced, this, recount);
 }
 
 MainWindow::~MainWindow()
@@ -190,13 +202,12 @@ void MainWindow::setWorkflowMenusEnabled(bool enabled)
 void MainWindow::showStudentCount()
 {
     m_status->setText(tr("Total number of students in database: %1 ").arg(CountStudents()));
-    // A note on an earlier command has been seen by now; the count comes back.
-    statusBar()->clearMessage();
 }
 
 void MainWindow::showStatusMessage(const QString& text)
 {
-    statusBar()->showMessage(text);
+    // Long enough to read a path; the count comes back afterwards.
+    statusBar()->showMessage(text, 20000);
 }
 
 bool MainWindow::settleUnsavedForms(bool* asked)
@@ -343,16 +354,17 @@ void MainWindow::showEvent(QShowEvent* event)
 
 // ---------------------------------------------------------------- windows opened with their work
 
-void MainWindow::openStudentSearch(bool rerun)
+void MainWindow::openStudentSearch()
 {
-    if (auto* search = showWindow<Student_Search>(); search && rerun)
-        search->runSearch();
+    showWindow<Student_Search>();
 }
 
 void MainWindow::openStudentDetails(const StudentRef& student)
 {
-    // Read afresh: an open view of this or another student starts over.
-    unloadWindow<Student_view>();
+    // A view of another student starts over; one of this student has
+    // followed every change of the card and is shown as it is.
+    if (auto* view = findWindow<Student_view>(); view && view->student().id != student.id)
+        unloadWindow<Student_view>();
     showWindow<Student_view>(student);
 }
 

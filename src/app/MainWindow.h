@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -35,14 +36,13 @@ public:
     // Host
     CommonDialog& commonDialog() override { return m_dialog; }
     void setWorkflowMenusEnabled(bool enabled) override;
-    void showStudentCount() override;
     void showStatusMessage(const QString& text) override;
     ChildWindow* showChild(const QMetaObject* type, const std::function<ChildWindow*()>& create) override;
     ChildWindow* findChildWindow(const QMetaObject* type) const override;
     void hideChild(const QMetaObject* type) override;
     void unloadChild(const QMetaObject* type) override;
     bool childShown(const QMetaObject* type) const override;
-    void openStudentSearch(bool rerun) override;
+    void openStudentSearch() override;
     void openStudentDetails(const StudentRef& student) override;
     void openStudentEditor(const StudentRef& student) override;
     void openCourseEditor(const StudentRef& student, bool backToDetails) override;
@@ -61,6 +61,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // "Total number of students in database: N " in the status bar, counted
+    // afresh whenever the records announce a change of students.
+    void showStudentCount();
     // Asks about each form that holds unsaved changes: Save, Discard or
     // Cancel. False when the program is to stay open. asked tells whether
     // there was any such form.
@@ -90,6 +93,7 @@ private:
 
     QMdiArea* m_mdi;
     QLabel* m_status;
+    QTimer m_recount;
     CommonDialog m_dialog;
     QHash<const QMetaObject*, QPointer<ChildFrame>> m_frames;
     QMenu* m_mnuAdd = nullptr;

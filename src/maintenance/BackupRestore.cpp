@@ -175,9 +175,5 @@ void RestoreBackup(QWidget* parent)
                              "BackupRestore",
                              "The backup was restored. The records it replaced were kept as \"%1\".")
                              .arg(QDir::toNativeSeparators(kept)));
-        // Open windows read their records afresh; a form keeps what it
-        // loaded, and its save then finds the card changed.
-        emit changeNotifier().recordsReplaced();
-        // The status bar keeps its count until the next window sets it.
     });
 }

@@ -1,4 +1,5 @@
 #include "maintenance/StoreCopy.h"
+#include "store/ChangeNotifier.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 
@@ -615,6 +616,9 @@ QString PreparedRestore::commit(KeepReplaced keep)
     discard();
     if (!kept.isEmpty())
         RemoveOlderKeptCopies(kept);
+    // Open windows read their records afresh; a form keeps what it loaded,
+    // and its save then finds the card changed.
+    emit changeNotifier().recordsReplaced();
     return kept;
 }
 

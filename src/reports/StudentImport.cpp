@@ -1,5 +1,6 @@
 #include "reports/StudentImport.h"
 #include "store/DateKey.h"
+#include "store/ChangeNotifier.h"
 #include "store/FileReplace.h"
 #include "store/RecordStore.h"
 #include "students/StudentRecords.h"
@@ -368,6 +369,9 @@ ImportOutcome ImportStudents(const ImportTable& table, const ImportMapping& mapp
         return outcome;
     }
     tx.commit();
+    // One announcement for the whole import, once it is in the file.
+    if (!outcome.addedIds.isEmpty())
+        emit changeNotifier().studentsAdded(outcome.addedIds);
     return outcome;
 }
 

@@ -399,11 +399,6 @@ void frmImportStudents::btnImport_Click()
         // a click that comes after the commit changes nothing.
         if (outcome == TaskOutcome::Refused || result.cancelled)
             return;
-        for (qint32 id : std::as_const(result.addedIds))
-            emit changeNotifier().studentChanged(id);
-        Host* host = CurrentHost();
-        if (host)
-            host->showStudentCount();
         QString counts =
             QCoreApplication::translate("frmImportStudents",
                                         "Students added: %L1\nSkipped because they already exist: %L2\n"

@@ -47,9 +47,10 @@ public:
     template <class W> bool isShown() const { return childShown(&W::staticMetaObject); }
 
     // Windows of other subsystems, opened with what they work on.
-    // The search window, shown again; rerun runs its search once more.
-    virtual void openStudentSearch(bool rerun) = 0;
-    // The details view of the student, loaded afresh.
+    // The search window, shown again as it was: it follows changes itself.
+    virtual void openStudentSearch() = 0;
+    // The details view of the student (an open view of the same student is
+    // shown as it is: it follows changes itself).
     virtual void openStudentDetails(const StudentRef& student) = 0;
     // The entry form, changing the student's card.
     virtual void openStudentEditor(const StudentRef& student) = 0;
@@ -59,10 +60,8 @@ public:
 
     // The one file dialog that the frame's commands share.
     virtual CommonDialog& commonDialog() = 0;
-    // "Total number of students in database: N " in the status bar.
-    virtual void showStudentCount() = 0;
-    // A note in the status bar on what a command did; it gives way to the
-    // student count the next time that is shown.
+    // A note in the status bar on what a command did, shown for a while in
+    // place of the student count.
     virtual void showStatusMessage(const QString& text) = 0;
     // The six gated menu entries; a plain switch, not a count.
     virtual void setWorkflowMenusEnabled(bool enabled) = 0;

@@ -16,12 +16,6 @@ void DisableWorkflowMenus()
         m->setWorkflowMenusEnabled(false);
 }
 
-void ShowStudentCount()
-{
-    if (auto* m = CurrentHost())
-        m->showStudentCount();
-}
-
 void OpenMailLink(const QString& address)
 {
     // The desktop's answer is not acted on, as with any shell hand-over.

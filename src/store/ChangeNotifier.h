@@ -16,6 +16,8 @@ public:
 signals:
     void studentChanged(qint32 id); // added or rewritten
     void studentDeleted(qint32 id);
+    // Many students at once (an import), in one announcement.
+    void studentsAdded(const QList<qint32>& ids);
     // table is "Agencies", "Courses" or "Instructors".
     void referenceChanged(const QString& table, qint32 id); // added or rewritten
     void referenceDeleted(const QString& table, qint32 id);

@@ -296,19 +296,29 @@ CardSave SaveStudent(qint32 id, const QByteArray& loadedStamp, const StudentCard
 
 CardDelete DeleteStudent(qint32 id, const QByteArray& loadedStamp)
 {
-    auto db = OpenRecordStore();
-    // Both or neither: a failure between the two must not leave sign-offs of
-    // a student who no longer exists.
-    Transaction tx(*db);
-    const QByteArray now = rowStamp(*db, id);
-    if (now.isEmpty())
-        return CardDelete::Gone;
-    if (now != loadedStamp)
-        return CardDelete::ChangedMeanwhile;
-    db->exec(QStringLiteral("DELETE FROM Students WHERE ID = :ID"), Params{{":ID", id}});
-    db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = :Student_ID"),
-             Params{{":Student_ID", id}});
-    tx.commit();
-    emit changeNotifier().studentDeleted(id);
-    return CardDelete::Deleted;
+    CardDelete outcome = CardDelete::Deleted;
+    {
+        auto db = OpenRecordStore();
+        // Both or neither: a failure between the two must not leave sign-offs
+        // of a student who no longer exists.
+        Transaction tx(*db);
+        const QByteArray now = rowStamp(*db, id);
+        if (now.isEmpty()) {
+            outcome = CardDelete::Gone;
+        } else if (now != loadedStamp) {
+            outcome = CardDelete::ChangedMeanwhile;
+        } else {
+            db->exec(QStringLiteral("DELETE FROM Students WHERE ID = :ID"), Params{{":ID", id}});
+            db->exec(QStringLiteral("DELETE FROM Student_Courses WHERE Student_ID = :Student_ID"),
+                     Params{{":Student_ID", id}});
+            tx.commit();
+        }
+    }
+    // What another copy of the program did is news here too: the windows
+    // learn it as they would of a change made here.
+    if (outcome == CardDelete::ChangedMeanwhile)
+        emit changeNotifier().studentChanged(id);
+    else
+        emit changeNotifier().studentDeleted(id);
+    return outcome;
 }

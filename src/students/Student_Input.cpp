@@ -313,7 +313,6 @@ void Student_Input::saveClicked()
         if (!date || incomplete) {
             Msg::Refuse(this, !date ? tr("You have entered an incorrect date!")
                                     : tr("Please complete all fields and try again!"));
-            ShowStudentCount();
             return;
         }
 
@@ -340,11 +339,10 @@ void Student_Input::saveClicked()
                                       "now? The changes made in this form will be lost.")) &&
                     !loadCard())
                     throw StudentGoneError(m_task.student.id);
-                ShowStudentCount();
                 return;
             }
-            ShowStudentCount();
-            // Read afresh by the view; this form is gone after the unload.
+            // The view, hidden while the form was open, has followed the
+            // save; this form is gone after the unload.
             host->openStudentDetails(m_task.student);
             host->unloadWindow<Student_Input>();
             return;
@@ -352,7 +350,6 @@ void Student_Input::saveClicked()
         if (SameStudentExists(card.firstName, card.lastName, card.dateOfBirth) &&
             !Msg::Ask(this, tr("A student with this name and date of birth already exists. "
                                "Save a new card anyway?"))) {
-            ShowStudentCount();
             return;
         }
         const StudentRef added{AddStudent(card, m_photo), card.firstName + QLatin1Char(' ') + card.lastName};
@@ -360,7 +357,6 @@ void Student_Input::saveClicked()
         AppState& s = appState();
         s.CurrentId = added.id;
         s.CurrentStudentName = added.name;
-        ShowStudentCount();
         EnableWorkflowMenus();
         host->openCourseEditor(added, false);
         host->unloadWindow<Student_Input>();

@@ -115,12 +115,12 @@ void Student_Search::load()
     // Sorts by date, not by the day/month/year text.
     searchList->addColumn(tr("Date of Birth"), -1, true);
     searchList->addColumn(tr("Country"));
-    RunGuarded(this, [] { ShowStudentCount(); });
     // Students added, rewritten or deleted by any window, an import or a
     // restore show at once.
     ChangeNotifier& changes = changeNotifier();
     connect(&changes, &ChangeNotifier::studentChanged, this, &Student_Search::recordsChanged);
     connect(&changes, &ChangeNotifier::studentDeleted, this, &Student_Search::recordsChanged);
+    connect(&changes, &ChangeNotifier::studentsAdded, this, &Student_Search::recordsChanged);
     connect(&changes, &ChangeNotifier::recordsReplaced, this, &Student_Search::recordsChanged);
 }
 
@@ -143,6 +143,14 @@ void Student_Search::namesEdited()
     m_search.drop();
     searchList->unsetCursor();
     m_typingPause.start();
+}
+
+void Student_Search::showEvent(QShowEvent* event)
+{
+    ChildWindow::showEvent(event);
+    // Back from another window: another copy of the program may have
+    // changed the records meanwhile, which no announcement here tells.
+    recordsChanged();
 }
 
 void Student_Search::recordsChanged()

@@ -43,6 +43,9 @@ signals:
     // newer search supersedes it.
     void searchStarted();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Afresh: the rows go at once (they answer another question). InPlace:
     // the same question asked again after the records changed; the rows stay

@@ -170,6 +170,15 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     bindKey(QKeySequence::Print, btnPrint);
 }
 
+void Student_view::showEvent(QShowEvent* event)
+{
+    ChildWindow::showEvent(event);
+    // Back from the form or the course editor: another copy of the program
+    // may have changed the card meanwhile, which no announcement here tells.
+    if (std::exchange(m_shownOnce, true))
+        RunGuarded(this, [this] { showCard(); });
+}
+
 void Student_view::load()
 {
     DisableWorkflowMenus();
@@ -319,10 +328,9 @@ void Student_view::deleteClicked()
                                   .arg(name));
             break;
         }
-        ShowStudentCount();
         Host* host = CurrentHost();
         host->hideWindow<Student_view>();
-        host->openStudentSearch(true);
+        host->openStudentSearch();
     });
 }
 
@@ -359,6 +367,6 @@ void Student_view::closeClicked()
     Host* host = CurrentHost();
     RunGuarded(window(), [host] {
         host->unloadWindow<Student_view>();
-        host->openStudentSearch(true);
+        host->openStudentSearch();
     });
 }

@@ -23,6 +23,8 @@ public:
     void load() override;
     void unload() override;
 
+    const StudentRef& student() const { return m_student; }
+
     // The card shows at once; its photo is read and decoded on a worker and
     // follows. True until the photo of the card last read is shown.
     bool photoPending() const { return m_photoRead.running(); }
@@ -32,6 +34,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void handOver(bool toCourses);
@@ -61,6 +64,7 @@ private:
     // The photo read under way; a newer read of the card replaces it.
     LatestWork m_photoRead;
     const StudentRef m_student;
+    bool m_shownOnce = false;
     // The row as the view last showed it: Delete removes only that card.
     QByteArray m_shownStamp;
     QPushButton* btnEditCourses;

@@ -298,7 +298,7 @@ void Course_Input::Command2_Click()
     RunGuarded(this, [this] {
         Host* host = CurrentHost();
         if (m_task.backToDetails)
-            host->openStudentDetails(m_task.student); // read afresh
+            host->openStudentDetails(m_task.student);
         // Destroys this window: nothing may touch it afterwards.
         host->unloadWindow<Course_Input>();
     });
