@@ -173,7 +173,7 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
 void Student_view::load()
 {
     DisableWorkflowMenus();
-    setWindowTitle(tr("Viewing Details for ") + m_student.name);
+    setWindowTitle(tr("Viewing Details for %1").arg(m_student.name));
     RunGuarded(this, [this] {
         if (!showCard()) {
             // Deleted since it was chosen: back to the search, without a word.
