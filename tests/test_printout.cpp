@@ -269,17 +269,26 @@ private slots:
         QCOMPARE(readWords(f.pdfPath()).size(), 1);
     }
 
+    // The message names the file as typed, even one whose name holds a
+    // placeholder of its own, and then the reason.
+    void aFileThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing folder") << "no such folder";
+        QTest::newRow("missing folder named with %1") << "no such %1 folder";
+    }
     void aFileThatCannotBeWrittenIsReported()
     {
+        QFETCH(QString, folder);
         Fixture f;
-        const QString path = f.env.folder() + QStringLiteral("/no such folder/record.pdf");
+        const QString path = f.env.folder() + QLatin1Char('/') + folder + QStringLiteral("/record.pdf");
         DialogDriver dialogs;
         dialogs.button(QMessageBox::Yes).file(path).button(QMessageBox::Ok);
         PrintStudentRecord(f.main, record(f.student));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
-        QVERIFY2(
-            dialogs.seen().at(2).text.startsWith(QStringLiteral("The student record could not be saved")),
-            qPrintable(dialogs.seen().at(2).text));
+        const QString text = dialogs.seen().at(2).text;
+        const QString start = QStringLiteral("The student record could not be saved as \"%1\": ").arg(path);
+        QVERIFY2(text.startsWith(start) && text.size() > start.size(), qPrintable(text));
         QVERIFY(f.main->isVisible());
     }
 

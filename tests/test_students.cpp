@@ -1118,22 +1118,31 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<qint64>("size"); // grown to this size when not -1
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << qint64(-1) << "is empty";
+        QTest::addColumn<QString>("name"); // the chosen file's
+        QTest::newRow("empty") << QByteArray() << qint64(-1) << "is empty"
+                               << "chosen.jpg";
         QTest::newRow("not a picture")
-            << QByteArray("just some text\n") << qint64(-1) << "is not a picture that can be shown";
+            << QByteArray("just some text\n") << qint64(-1) << "is not a picture that can be shown"
+            << "chosen.jpg";
         QTest::newRow("too large") << pictureBytes("PNG") << kMaxPictureFileBytes + 1
-                                   << "is larger than 16 MB";
+                                   << "chosen.jpg\" is larger than 16 MB"
+                                   << "chosen.jpg";
+        // The name goes in as typed, and the size still after it.
+        QTest::newRow("too large, named with %1")
+            << pictureBytes("PNG") << kMaxPictureFileBytes + 1 << "chosen %1.jpg\" is larger than 16 MB"
+            << "chosen %1.jpg";
     }
     void uploadRefusesWhatItCannotTake()
     {
         QFETCH(QByteArray, content);
         QFETCH(qint64, size);
         QFETCH(QString, message);
+        QFETCH(QString, name);
         TestEnv env;
         MainWindow* main = env.startMainWindow();
         Student_Input* w = openNewForm(main);
         const QImage placeholder = shownPhoto(w);
-        const QString path = writeFile(env.folder() + QStringLiteral("/chosen.jpg"), content);
+        const QString path = writeFile(env.folder() + QLatin1Char('/') + name, content);
         if (size >= 0)
             QVERIFY(QFile::resize(path, size));
         DialogDriver dialogs;

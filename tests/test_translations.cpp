@@ -1,8 +1,10 @@
 // With the language German, the program shows German texts: the main
 // window's menus, a question with Qt's own buttons, a file dialog, a list
-// window and its editor, and the About window. English loads nothing.
+// window and its editor, the About window, and texts with a name or path
+// where German puts it. English loads nothing.
 #include "app/Translations.h"
 #include "app/frmAbout.h"
+#include "helpers/DialogDriver.h"
 #include "helpers/TestEnv.h"
 #include "reference/frmAgencies.h"
 #include "reference/frmEditAgency.h"
@@ -243,6 +245,63 @@ private slots:
         QCOMPARE(findChildNamed<QPushButton>(about, "cmdSysInfo")->text(),
                  QStringLiteral("&Systeminformationen..."));
         saveScreenshot(about->parentWidget(), "about-de");
+    }
+
+    // A name or path sits where each language puts it, which for German is
+    // not always at the end: a text joined from pieces would show here.
+    void namesInsideTextsWhereTheLanguagePutsThem_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("detailsTitle");
+        QTest::addColumn<QString>("coursesHeader");
+        QTest::addColumn<QString>("savedAs"); // %1: the PDF file
+        QTest::newRow("German") << true << "Angaben zu Jana Schmidt"
+                                << "Kurse für Jana Schmidt hinzufügen/bearbeiten"
+                                << "Der Nachweis wurde als %1 gespeichert";
+        QTest::newRow("English") << false << "Viewing Details for Jana Schmidt"
+                                 << "Add/Edit courses for Jana Schmidt"
+                                 << "The record was saved as %1";
+    }
+    void namesInsideTextsWhereTheLanguagePutsThem()
+    {
+        QFETCH(bool, german);
+        QFETCH(QString, detailsTitle);
+        QFETCH(QString, coursesHeader);
+        QFETCH(QString, savedAs);
+        TestEnv env;
+        if (german)
+            useGerman(env.folder());
+        qint32 jana = 0;
+        {
+            auto db = env.open();
+            StudentSeed s;
+            s.first = QStringLiteral("Jana");
+            s.last = QStringLiteral("Schmidt");
+            jana = seedStudent(*db, s);
+        }
+        const StudentRef student{jana, QStringLiteral("Jana Schmidt")};
+        MainWindow* main = env.startMainWindow();
+
+        main->openStudentDetails(student);
+        auto* view = main->findWindow<Student_view>();
+        QVERIFY(view);
+        QCOMPARE(view->windowTitle(), detailsTitle);
+
+        // Without a printer the record goes to a PDF file, and the last
+        // message names it. A "%1" in the path stays as typed.
+        const QString pdf = env.folder() + QStringLiteral("/Nachweis %1.pdf");
+        DialogDriver dialogs;
+        dialogs.button(QMessageBox::Yes).file(pdf).button(QMessageBox::Ok);
+        findChildNamed<QPushButton>(view, QStringLiteral("btnPrint"))->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failure()));
+        QCOMPARE(dialogs.texts().last(), QString(savedAs).replace(QLatin1String("%1"), pdf));
+        QVERIFY(QFile::exists(pdf));
+        main->unloadWindow<Student_view>();
+
+        main->openCourseEditor(student, false);
+        auto* editor = main->findWindow<Course_Input>();
+        QVERIFY(editor);
+        QCOMPARE(findChildNamed<QLabel>(editor, QStringLiteral("Header"))->text(), coursesHeader);
     }
 
     // The month box shows German names, and a German name (or its first three

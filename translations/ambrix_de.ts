@@ -177,8 +177,8 @@ Die jetzt verwendeten Daten können nicht gelesen werden: Es kann keine Kopie vo
         <translation>Tauchlehrer:</translation>
     </message>
     <message>
-        <source>Add/Edit courses for </source>
-        <translation>Kurse hinzufügen/bearbeiten für </translation>
+        <source>Add/Edit courses for %1</source>
+        <translation>Kurse für %1 hinzufügen/bearbeiten</translation>
     </message>
     <message>
         <source>Course Name</source>
@@ -299,8 +299,8 @@ Datum: %3</translation>
         <translation>Die E-Mail-Liste konnte nicht nach %1 geschrieben werden: %2</translation>
     </message>
     <message>
-        <source>Emails successfully exported to </source>
-        <translation>E-Mail-Adressen erfolgreich exportiert nach </translation>
+        <source>Emails successfully exported to %1</source>
+        <translation>E-Mail-Adressen wurden erfolgreich nach %1 exportiert</translation>
     </message>
     <message>
         <source>Exporting the e-mail list...</source>
@@ -374,16 +374,12 @@ Datum: %3</translation>
 <context>
     <name>HelpPage</name>
     <message>
-        <source>Error 429: No web browser could be started to show the help page.</source>
-        <translation>Fehler 429: Es konnte kein Webbrowser gestartet werden, um die Hilfeseite anzuzeigen.</translation>
-    </message>
-    <message>
-        <source>
+        <source>Error 429: No web browser could be started to show the help page.
 
 The help page is %1</source>
-        <translation>
+        <translation>Fehler 429: Es konnte kein Webbrowser gestartet werden, um die Hilfeseite anzuzeigen.
 
-Die Hilfeseite ist %1</translation>
+Die Hilfeseite liegt unter %1</translation>
     </message>
 </context>
 <context>
@@ -1028,12 +1024,12 @@ Ihn im jetzigen Stand neu laden? Die Änderungen in diesem Fenster gehen dabei v
         <translation>die PDF-Datei konnte nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>Student Diving Record for </source>
-        <translation>Tauchnachweis für </translation>
+        <source>Student Diving Record for %1</source>
+        <translation>Tauchnachweis für %1</translation>
     </message>
     <message>
-        <source>The record was saved as </source>
-        <translation>Der Nachweis wurde gespeichert als </translation>
+        <source>The record was saved as %1</source>
+        <translation>Der Nachweis wurde als %1 gespeichert</translation>
     </message>
 </context>
 <context>
@@ -1206,8 +1202,8 @@ Die Karte im jetzigen Stand neu laden? Die Änderungen in diesem Formular gehen 
         <translation>Nein</translation>
     </message>
     <message>
-        <source>Viewing Details for </source>
-        <translation>Angaben zu </translation>
+        <source>Viewing Details for %1</source>
+        <translation>Angaben zu %1</translation>
     </message>
     <message>
         <source>Edit Student Courses</source>
@@ -1335,16 +1331,16 @@ Die Karte zeigt jetzt den aktuellen Stand; löschen Sie sie erneut, wenn Sie es 
         <translation>&amp;Systeminformationen...</translation>
     </message>
     <message>
-        <source>About </source>
-        <translation>Über </translation>
+        <source>About %1</source>
+        <translation>Über %1</translation>
     </message>
     <message>
         <source>Version %1.%2.%3</source>
         <translation>Version %1.%2.%3</translation>
     </message>
     <message>
-        <source>Records file: </source>
-        <translation>Datendatei: </translation>
+        <source>Records file: %1</source>
+        <translation>Datendatei: %1</translation>
     </message>
     <message>
         <source>System Information Is Unavailable At This Time</source>
@@ -1481,10 +1477,10 @@ Rejected: %L3</source>
 Abgelehnt: %L3</translation>
     </message>
     <message>
-        <source>
+        <source>%1
 
 Save a list of the rejected rows, with their line numbers and reasons?</source>
-        <translation>
+        <translation>%1
 
 Eine Liste der abgelehnten Zeilen mit ihren Zeilennummern und Gründen speichern?</translation>
     </message>

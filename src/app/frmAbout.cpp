@@ -71,14 +71,14 @@ frmAbout::frmAbout(QWidget* parent) : ChildWindow(parent)
 
 void frmAbout::load()
 {
-    setWindowTitle(tr("About ") + Msg::AppTitle());
+    setWindowTitle(tr("About %1").arg(Msg::AppTitle()));
     lblVersion->setText(
         tr("Version %1.%2.%3").arg(AMBRIX_VERSION_MAJOR).arg(AMBRIX_VERSION_MINOR).arg(AMBRIX_VERSION_PATCH));
     const QString store = QDir::toNativeSeparators(RecordStorePath());
     // A path has no spaces to wrap at; let it break after each separator.
     QString shown = store;
     shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
-    lblRecords->setText(tr("Records file: ") + shown);
+    lblRecords->setText(tr("Records file: %1").arg(shown));
     lblRecords->setToolTip(store);
 }
 

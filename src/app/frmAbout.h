@@ -34,13 +34,13 @@ private:
     void cmdSysInfo_Click();
     void Label4_Click();
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
+    QLabel* Image1; // the logo
+    QLabel* Label1; // the maker's name
+    QLabel* Label2; // the program's name
     QLabel* lblVersion;
     QLabel* lblRecords;
-    QLabel* Label5;
-    QLabel* Label4;
+    QLabel* Label5; // "Click ->", pointing at the help page link
+    QLabel* Label4; // the help page link: a click opens the page
     QPushButton* cmdOK;
     QPushButton* cmdSysInfo;
 };

@@ -24,12 +24,12 @@ private:
     // Its unload step: open the main window.
     void unload();
 
-    QFrame* Frame1;
-    QTimer* Timer1;
-    QLabel* Image1;
+    QFrame* Frame1; // the raised box that holds everything shown
+    QTimer* Timer1; // unloads the window after ten seconds
+    QLabel* Image1; // the logo
     QLabel* lblCompanyProduct;
     QLabel* lblProductName;
     QLabel* lblVersion;
-    QLabel* Label1;
+    QLabel* Label1; // "Click to continue......"
     bool m_unloaded = false;
 };

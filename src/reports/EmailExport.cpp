@@ -47,7 +47,8 @@ void ExportEmailList(QWidget* parent)
                                   .arg(path, error));
             return;
         }
-        Msg::Inform(parent,
-                    QCoreApplication::translate("EmailExport", "Emails successfully exported to ") + path);
+        Msg::Inform(
+            parent,
+            QCoreApplication::translate("EmailExport", "Emails successfully exported to %1").arg(path));
     });
 }

@@ -23,10 +23,10 @@ private slots:
 
 private:
     QComboBox* Instructor;
-    QLabel* Label1;
-    QCalendarWidget* Calendar1;
-    QLabel* Label2;
-    QCalendarWidget* Calendar2;
+    QLabel* Label1;             // caption "Display From:" of Calendar1
+    QCalendarWidget* Calendar1; // first day of the report
+    QLabel* Label2;             // caption "Display To:" of Calendar2
+    QCalendarWidget* Calendar2; // last day of the report
     QPushButton* btnExport;
     QPushButton* btnClose;
     // The window's own save dialog; it keeps its folder while the window is loaded.

@@ -426,10 +426,10 @@ void frmImportStudents::btnImport_Click()
         }
         if (result.rejected.isEmpty()) {
             Msg::Inform(this, counts);
-        } else if (Msg::Ask(this, counts + QCoreApplication::translate(
-                                               "frmImportStudents",
-                                               "\n\nSave a list of the rejected rows, with their line "
-                                               "numbers and reasons?"))) {
+        } else if (Msg::Ask(this, QCoreApplication::translate("frmImportStudents",
+                                                              "%1\n\nSave a list of the rejected rows, with "
+                                                              "their line numbers and reasons?")
+                                      .arg(counts))) {
             OutputChoice choice;
             choice.title = QCoreApplication::translate("frmImportStudents", "Save Rejected Rows");
             choice.filter = QCoreApplication::translate("frmImportStudents", "Text Files (*.txt)|*.txt");

@@ -17,9 +17,8 @@ void OpenHelpPage(QWidget* parent)
     const QString page = HelpPagePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         // The path lets the user open the page by hand.
-        Msg::Refuse(parent,
-                    QCoreApplication::translate(
-                        "HelpPage", "Error 429: No web browser could be started to show the help page.") +
-                        QCoreApplication::translate("HelpPage", "\n\nThe help page is %1")
-                            .arg(QDir::toNativeSeparators(page)));
+        Msg::Refuse(parent, QCoreApplication::translate(
+                                "HelpPage", "Error 429: No web browser could be started to show the "
+                                            "help page.\n\nThe help page is %1")
+                                .arg(QDir::toNativeSeparators(page)));
 }

@@ -14,8 +14,7 @@ namespace {
         QCoreApplication::translate("FieldFileTransfer",
                                     "The file \"%1\" is larger than %2 MB, the largest photo that can be "
                                     "stored. Please choose a smaller picture.")
-            .arg(name)
-            .arg(kMaxPictureFileBytes / (1024 * 1024)));
+            .arg(name, QString::number(kMaxPictureFileBytes / (1024 * 1024))));
 }
 } // namespace
 

@@ -466,6 +466,8 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     // half-written record under that name.
     std::unique_ptr<ReplacementFile> pdf;
     QString why;
+    // Path and reason go in together: a "%1" in the path must stay as typed.
+    const auto pdfFailure = [&] { return failure.arg(QDir::toNativeSeparators(pdfPath), why); };
     if (!info.isNull()) {
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         failure = QCoreApplication::translate(
@@ -478,11 +480,10 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         if (pdfPath.isEmpty())
             return;
         failure = QCoreApplication::translate("StudentPrintout",
-                                              "The student record could not be saved as \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(pdfPath));
+                                              "The student record could not be saved as \"%1\": %2");
         pdf = std::make_unique<ReplacementFile>(pdfPath);
         if (!pdf->open(&why)) {
-            Msg::Warn(parent, failure.arg(why));
+            Msg::Warn(parent, pdfFailure());
             return;
         }
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -494,14 +495,14 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
     // One device unit is then one twip, with the origin at the paper's corner.
     printer->setResolution(kTwipsPerInch);
     printer->setFullPage(true);
-    printer->setDocName(QCoreApplication::translate("StudentPrintout", "Student Diving Record for ") +
-                        record.name);
+    printer->setDocName(
+        QCoreApplication::translate("StudentPrintout", "Student Diving Record for %1").arg(record.name));
 
     const QRectF area = printableArea(*printer);
     const int pages = paintRecord(nullptr, *printer, area.size(), 0, record, courses);
     QPainter painter;
     if (!painter.begin(printer.get())) {
-        Msg::Warn(parent, pdf ? failure.arg(why) : failure);
+        Msg::Warn(parent, pdf ? pdfFailure() : failure);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -520,11 +521,11 @@ void printRecord(QWidget* parent, const StudentRecordPrint& record)
         return;
     }
     if (!ok || !pdf->commit(&why)) {
-        Msg::Warn(parent, failure.arg(why));
+        Msg::Warn(parent, pdfFailure());
         return;
     }
-    Msg::Inform(parent, QCoreApplication::translate("StudentPrintout", "The record was saved as ") +
-                            QDir::toNativeSeparators(pdfPath));
+    Msg::Inform(parent, QCoreApplication::translate("StudentPrintout", "The record was saved as %1")
+                            .arg(QDir::toNativeSeparators(pdfPath)));
 }
 } // namespace
 

@@ -63,11 +63,11 @@ private:
     void viewStudentClicked();
     void closeClicked();
 
-    QLabel* Label1;
+    QLabel* Label1; // caption "First Name" of first_name
     QLineEdit* first_name;
-    QLabel* Label2;
+    QLabel* Label2; // caption "Last Name" of last_name
     QLineEdit* last_name;
-    QPushButton* Command1;
+    QPushButton* Command1; // Search: runs the search
     ListView* searchList;
     QPushButton* btnViewStudent;
     QPushButton* btnClose;

@@ -69,7 +69,8 @@ Student_view::Student_view(const StudentRef& student, QWidget* parent)
     : ChildWindow(parent), m_student(student)
 {
     setObjectName(QStringLiteral("Student_view"));
-    setWindowTitle(tr("Viewing Details for "));
+    // The name comes in when the card loads.
+    setWindowTitle(tr("Viewing Details for %1").arg(QString()));
     setDesignSize(6615, 6015);
 
     First_Name = valueLabel(this, "First_Name");
@@ -182,7 +183,7 @@ void Student_view::showEvent(QShowEvent* event)
 void Student_view::load()
 {
     DisableWorkflowMenus();
-    setWindowTitle(tr("Viewing Details for ") + m_student.name);
+    setWindowTitle(tr("Viewing Details for %1").arg(m_student.name));
     RunGuarded(this, [this] {
         if (!showCard()) {
             // Deleted since it was chosen: back to the search, without a word.

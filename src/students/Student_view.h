@@ -71,5 +71,5 @@ private:
     QPushButton* btnEditStudent;
     QPushButton* btnDelete;
     QPushButton* btnPrint;
-    QPushButton* Command1;
+    QPushButton* Command1; // Close: closes the view and goes back to the search
 };

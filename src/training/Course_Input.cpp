@@ -137,7 +137,7 @@ Course_Input::Course_Input(const CourseTask& task, QWidget* parent) : ChildWindo
 void Course_Input::load()
 {
     DisableWorkflowMenus();
-    Header->setText(tr("Add/Edit courses for ") + m_task.student.name);
+    Header->setText(tr("Add/Edit courses for %1").arg(m_task.student.name));
 
     dateday->clear();
     for (int d = 1; d <= 31; ++d)

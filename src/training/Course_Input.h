@@ -45,10 +45,10 @@ private:
     QComboBox* datemonth;
     QComboBox* dateyear;
     QComboBox* instructor;
-    QPushButton* Command1;
+    QPushButton* Command1; // Add Course: records the chosen sign-off
     ListView* courseList;
     QPushButton* btnDelete;
-    QPushButton* Command2;
+    QPushButton* Command2; // Close: closes the editor, back to the details view if it came from there
 
     // The student and the way back, as given when the editor opened: a
     // sign-off must never go to another student, whatever other windows
