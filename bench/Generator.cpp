@@ -1,10 +1,13 @@
 #include "Generator.h"
+#include "Bench.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
 #include "students/StudentRecords.h"
 #include "training/SignOffRecords.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QVector>
@@ -62,6 +65,40 @@ QString dateKey(QRandomGenerator& rng, int firstYear, int years)
     const int m = 1 + rng.bounded(12);
     const int d = 1 + rng.bounded(28);
     return QStringLiteral("%1%2%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+}
+
+struct DataSet
+{
+    const char* name;
+    GeneratorSpec spec;
+};
+
+std::vector<DataSet> dataSets()
+{
+    GeneratorSpec main;
+    main.bigPhotoBytes = 5 * 1024 * 1024;
+    GeneratorSpec small;
+    small.students = 10000;
+    small.photoEvery = 0;
+    small.signOffs = 10000;
+    small.focusSignOffs = 200;
+    GeneratorSpec large = small;
+    large.signOffs = 1000000;
+    GeneratorSpec backup;
+    backup.students = 2000;
+    backup.photoEvery = 1;
+    backup.photoMinKB = 200;
+    backup.photoMaxKB = 300;
+    backup.signOffs = 20000;
+    GeneratorSpec empty;
+    empty.students = 0;
+    empty.photoEvery = 0;
+    empty.signOffs = 0;
+    return {{"main", main},
+            {"signoffs10k", small},
+            {"signoffs1m", large},
+            {"backup500", backup},
+            {"empty", empty}};
 }
 
 } // namespace
@@ -145,4 +182,18 @@ void GenerateRecords(const QString& path, const GeneratorSpec& spec)
     for (int i = spec.focusSignOffs; i < spec.signOffs; ++i)
         addSignOff(2 + rng.bounded(std::max(1, spec.students - 1)));
     database.exec(QStringLiteral("COMMIT"));
+}
+
+void GenerateDataSets(const QString& dir)
+{
+    for (const DataSet& d : dataSets()) {
+        const QString path = storeIn(dir, d.name);
+        if (QFileInfo::exists(path))
+            continue;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        out << "generating " << d.name << "..." << Qt::endl;
+        const double t = timeMs([&] { GenerateRecords(path, d.spec); });
+        out << "  " << QString::number(t / 1000, 'f', 1) << " s, "
+            << QString::number(QFileInfo(path).size() / 1e6, 'f', 0) << " MB" << Qt::endl;
+    }
 }

@@ -22,3 +22,6 @@ struct GeneratorSpec
 
 // Writes a new records file at path (which must not exist).
 void GenerateRecords(const QString& path, const GeneratorSpec& spec);
+
+// Makes each of the benchmark's data sets below dir, skipping those present.
+void GenerateDataSets(const QString& dir);

@@ -46,9 +46,9 @@ DialogDriver& DialogDriver::button(QMessageBox::StandardButton b, std::function<
     return *this;
 }
 
-DialogDriver& DialogDriver::file(const QString& path)
+DialogDriver& DialogDriver::file(const QString& path, std::function<void()> closed)
 {
-    m_queue.append({Expectation::File, QMessageBox::NoButton, path, {}});
+    m_queue.append({Expectation::File, QMessageBox::NoButton, path, {}, std::move(closed)});
     return *this;
 }
 
@@ -166,6 +166,8 @@ void DialogDriver::answer(QWidget* modal)
         closeIt();
         return;
     }
+    if (e.closed)
+        connect(fileDialog, &QDialog::finished, this, e.closed, Qt::SingleShotConnection);
     QPointer<QLineEdit> edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QString path = e.path;
     QMetaObject::invokeMethod(

@@ -43,7 +43,9 @@ public:
     // what another copy of the program might do while a question waits.
     DialogDriver& button(QMessageBox::StandardButton b, std::function<void()> meanwhile = {});
     // The next dialog is a file dialog; type the path and press Return.
-    DialogDriver& file(const QString& path);
+    // closed runs once the dialog has closed on that name: the moment an
+    // operation on the chosen file begins.
+    DialogDriver& file(const QString& path, std::function<void()> closed = {});
     // The next dialog is a file dialog; cancel it.
     DialogDriver& cancelFile();
     // The next dialog is a progress dialog; press its Cancel button. A
@@ -81,6 +83,7 @@ private:
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString path;
         std::function<void()> meanwhile;
+        std::function<void()> closed = {};
     };
     void poll();
     void answer(QWidget* modal);
