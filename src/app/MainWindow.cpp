@@ -12,6 +12,7 @@
 #include "shell/Guard.h"
 #include "shell/HelpPage.h"
 #include "shell/Messages.h"
+#include "shell/WorkerCall.h"
 #include "shell/Workflow.h"
 #include "store/AppState.h"
 #include "store/ChangeNotifier.h"
@@ -68,10 +69,25 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The count follows the records, whoever changed them; a burst of
     // announcements (a restore, several deletes) is counted once.
     m_recount.setSingleShot(true);
-    m_recount.setInterval(0);
-    connect(&m_recount, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { showStudentCount(); }); });
+    connect(&m_recount, &QTimer::timeout, this, [this] {
+        // Counted on a worker: a records file that another program holds
+        // busy must not hold up the window. Nobody asked for this count, so
+        // a busy file is counted a moment later rather than reported in a
+        // box over whatever the user is doing; any other failure leaves the
+        // count as it was until the next change.
+        m_countRead.start<qint64>(
+            this, [](const std::atomic_bool&) { return CountStudents(); },
+            [this](WorkerResult<qint64>&& result) {
+                try {
+                    showCount(result.take());
+                } catch (const StoreError& e) {
+                    if (e.busy())
+                        m_recount.start(1000);
+                }
+            });
+    });
     ChangeNotifier& changes = changeNotifier();
-    auto recount = [this] { m_recount.start(); };
+    auto recount = [this] { m_recount.start(0); };
     connect(&changes, &ChangeNotifier::studentChanged, this, recount);
     connect(&changes, &ChangeNotifier::studentDeleted, this, recount);
     connect(&changes, &ChangeNotifier::studentsAdded, this, recount);
@@ -201,7 +217,12 @@ void MainWindow::setWorkflowMenusEnabled(bool enabled)
 
 void MainWindow::showStudentCount()
 {
-    m_status->setText(tr("Total number of students in database: %1 ").arg(CountStudents()));
+    showCount(CountStudents());
+}
+
+void MainWindow::showCount(qint64 students)
+{
+    m_status->setText(tr("Total number of students in database: %1 ").arg(students));
 }
 
 void MainWindow::showStatusMessage(const QString& text)

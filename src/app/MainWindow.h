@@ -6,6 +6,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/CommonDialog.h"
 #include "shell/Host.h"
+#include "shell/WorkerCall.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -64,6 +65,7 @@ private:
     // "Total number of students in database: N " in the status bar, counted
     // afresh whenever the records announce a change of students.
     void showStudentCount();
+    void showCount(qint64 students);
     // Asks about each form that holds unsaved changes: Save, Discard or
     // Cancel. False when the program is to stay open. asked tells whether
     // there was any such form.
@@ -94,6 +96,7 @@ private:
     QMdiArea* m_mdi;
     QLabel* m_status;
     QTimer m_recount;
+    LatestWork m_countRead;
     CommonDialog m_dialog;
     QHash<const QMetaObject*, QPointer<ChildFrame>> m_frames;
     QMenu* m_mnuAdd = nullptr;

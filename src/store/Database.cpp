@@ -69,6 +69,12 @@ qint32 CheckedId(qint64 value, const QString& field)
     RefuseId(QString::number(value), field);
 }
 
+bool StoreError::busy() const
+{
+    const int primary = m_code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 QString FillArgs(const QString& text, const QStringList& args)
 {
     QString out;

@@ -52,6 +52,9 @@ public:
     {
     }
     int code() const { return m_code; }
+    // Another connection or program holds the records: the same work may
+    // succeed a moment later.
+    bool busy() const;
     // In English, arguments filled in.
     QString message() const { return m_message; }
     // The source text of a message of our own, or nullptr for the engine's.
