@@ -283,7 +283,7 @@ wb.close()
         QCOMPARE(importAll(main, path), Counts(int(cards.size()), 0, 0) + unimported);
         QCOMPARE(StoredStudents(*env.open()), cards);
         QTRY_VERIFY(!main->isLoaded<frmImportStudents>());
-        QVERIFY(main->statusPanel()->text().contains(QString::number(cards.size())));
+        QTRY_VERIFY(main->statusPanel()->text().contains(QString::number(cards.size())));
     }
 
     // The date forms of a spreadsheet, with the entry form's strictness.
