@@ -24,11 +24,6 @@
 
 namespace {
 
-QString Reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 QString Quote(const QString& name)
 {
     QString q = name;
@@ -93,7 +88,7 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
             return ReadOutcome::Missing;
         throw StoreError(SQLITE_CANTOPEN,
                          QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be read: %2"),
-                         {QDir::toNativeSeparators(source), Reason(errno)});
+                         {QDir::toNativeSeparators(source), SystemReason(errno)});
     }
     struct Closer
     {
@@ -109,7 +104,7 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
     const int out =
         ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
-        throw StoreError(SQLITE_IOERR, Reason(errno));
+        throw StoreError(SQLITE_IOERR, SystemReason(errno));
     Closer closeOut{out};
     const qint64 expected = qMax<qint64>(st.st_size, 1);
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
@@ -122,7 +117,7 @@ ReadOutcome ReadBackupOnce(const QString& source, const QString& dest, const Cop
         if (n < 0)
             throw StoreError(SQLITE_IOERR,
                              QT_TRANSLATE_NOOP("StoreError", "The backup \"%1\" could not be read: %2"),
-                             {QDir::toNativeSeparators(source), Reason(errno)});
+                             {QDir::toNativeSeparators(source), SystemReason(errno)});
         if (n == 0)
             break;
         WriteAllToFile(out, buffer.constData(), n);
@@ -419,7 +414,7 @@ BackupCheck PreparedRestore::prepare(const QString& backup, const CopyProgress& 
             QT_TRANSLATE_NOOP("StoreError",
                               "The records cannot be restored into the folder \"%1\": %2. Nothing was "
                               "changed."),
-            {QDir::toNativeSeparators(records.absolutePath()), Reason(err)});
+            {QDir::toNativeSeparators(records.absolutePath()), SystemReason(err)});
     }
     m_folder = QFile::decodeName(name);
     m_folderLock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -19,11 +19,6 @@
 namespace {
 const char* const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
-QString Reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 bool StatPath(const QString& path, struct stat* st)
 {
     return ::stat(QFile::encodeName(path).constData(), st) == 0;
@@ -141,6 +136,11 @@ QByteArray TempNameFor(int folder, const QString& name)
 
 } // namespace
 
+QString SystemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -189,7 +189,7 @@ bool ReplacementFile::fail(int err, const QString& reason, QString* error)
 {
     m_errno = err;
     if (error)
-        *error = reason.isEmpty() ? Reason(err) : reason;
+        *error = reason.isEmpty() ? SystemReason(err) : reason;
     discard();
     return false;
 }
@@ -256,7 +256,7 @@ bool ReplacementFile::write(const QByteArray& bytes, QString* error)
         if (n <= 0) {
             m_errno = n < 0 ? errno : ENOSPC;
             if (error)
-                *error = Reason(m_errno);
+                *error = SystemReason(m_errno);
             return false;
         }
         data += n;
@@ -365,7 +365,7 @@ bool ReplaceFile(const QString& temp, const QString& target, QString* error)
     const QByteArray tempName = QFile::encodeName(temp);
     auto fail = [&](int err) {
         if (error)
-            *error = Reason(err);
+            *error = SystemReason(err);
         QFile::remove(temp);
         return false;
     };

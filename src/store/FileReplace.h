@@ -17,6 +17,9 @@
 
 #include <sys/types.h>
 
+// The system's words for an errno value, for messages that give the reason.
+QString SystemReason(int err);
+
 // True when both names lead to the same file: the same text, the same
 // canonical path (links, "..", letter case where the file system ignores
 // it), or the same device and inode (hard links).

@@ -16,13 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-QString Reason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-} // namespace
-
 void WriteAllToFile(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
@@ -30,7 +23,7 @@ void WriteAllToFile(int fd, const char* data, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw StoreError(SQLITE_IOERR, Reason(n < 0 ? errno : ENOSPC));
+            throw StoreError(SQLITE_IOERR, SystemReason(n < 0 ? errno : ENOSPC));
         data += n;
         size -= n;
     }
@@ -113,7 +106,7 @@ std::unique_ptr<Database> OpenRecordStore()
         try {
             db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         } catch (const StoreError& e) {
-            if (e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED)
+            if (!e.busy())
                 throw;
         }
     }
@@ -193,7 +186,7 @@ void PrepareRecordsFolder()
         throw StoreError(SQLITE_CANTOPEN,
                          QT_TRANSLATE_NOOP("StoreError",
                                            "The folder \"%1\" for the records cannot be used: %2."),
-                         {QDir::toNativeSeparators(folder), Reason(err)});
+                         {QDir::toNativeSeparators(folder), SystemReason(err)});
     };
     const QByteArray name = QFile::encodeName(folder);
     // Made by hand, level by level: QDir::mkpath gives no reason for a failure.
@@ -245,7 +238,7 @@ void CreateRecordStore(const QString& path)
             QFile::remove(made.target());
         throw StoreError(SQLITE_CANTOPEN,
                          QT_TRANSLATE_NOOP("StoreError", "Could not create the records file \"%1\": %2"),
-                         {QDir::toNativeSeparators(path), why.isEmpty() ? Reason(EEXIST) : why});
+                         {QDir::toNativeSeparators(path), why.isEmpty() ? SystemReason(EEXIST) : why});
     }
 }
 

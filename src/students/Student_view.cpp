@@ -315,13 +315,13 @@ void Student_view::deleteClicked()
         case CardDelete::Deleted:
             break;
         case CardDelete::ChangedMeanwhile:
-            // What was asked about is not what is stored: show what is, and
-            // let the user decide again.
+            // What was asked about is not what is stored: the view already
+            // shows what is (the delete announced the change), and the user
+            // decides again.
             Msg::Refuse(this, tr("The card of %1 was changed by another copy of Ambrix since it was shown "
                                  "here. Nothing was deleted.\n\nThe card now shows as it is; delete it "
                                  "again if you still wish to.")
                                   .arg(name));
-            showCard();
             return;
         case CardDelete::Gone:
             Msg::Refuse(this, tr("The student %1 was already deleted after the card was shown here, "
